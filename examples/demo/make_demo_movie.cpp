@@ -1,0 +1,73 @@
+// Writes the demo project's movie: a panel with a meter and four buttons.
+// "Count" grows the meter and runs the packaged script Count through an
+// FSCommand; "Full screen" and "Window" switch the window; "Quit" ends it.
+//
+//   make-demo-movie OUT.swf
+#include <cstdio>
+
+#include "platform/files.h"
+#include "tests/support/movie_assembler.h"
+
+using namespace kelpo::test;
+
+namespace {
+
+constexpr int32_t kTwips = 20;
+
+// A button of three coloured faces (up, over, down) over the same area.
+uint16_t AddButton(MovieBuilder& movie, uint32_t up, uint32_t over, uint32_t down, const std::string& actions) {
+    const int32_t width = 96 * kTwips, height = 40 * kTwips;
+    uint16_t upFace = movie.Shape(RectangleShape(0, 0, width, height, up));
+    uint16_t overFace = movie.Shape(RectangleShape(0, 0, width, height, over));
+    uint16_t downFace = movie.Shape(RectangleShape(0, 0, width, height, down));
+    return movie.Button2({{0x01 | 0x08, upFace, 1, {}}, {0x02, overFace, 2, {}}, {0x04, downFace, 3, {}}},
+                         {{0x08, actions}});
+}
+
+std::string FsCommand(const std::string& command, const std::string& argument) {
+    return "push 'FSCommand:" + command + "', '" + argument + "'; getURL2 0";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: make-demo-movie OUT.swf\n", stderr);
+        return 2;
+    }
+    MovieHeader header;
+    header.widthTwips = 480 * kTwips;
+    header.heightTwips = 300 * kTwips;
+    header.frameRate = 12 << 8;
+    MovieBuilder movie(header);
+    movie.Background(0x1E2A38);
+
+    uint16_t panel = movie.Shape(RectangleShape(0, 0, 440 * kTwips, 150 * kTwips, 0x2E4A62));
+    uint16_t meter = movie.Shape(RectangleShape(0, 0, 40 * kTwips, 30 * kTwips, 0xF2C14E));
+    uint16_t mark = movie.Shape(TriangleShape(0, 60 * kTwips, 30 * kTwips, 0, 60 * kTwips, 60 * kTwips, 0x6FB1E0));
+
+    // Count: the meter grows by a quarter of its width, and the script runs.
+    uint16_t count = AddButton(movie, 0x3CB371, 0x66CDAA, 0x2E8B57,
+                               "push '/meter', 2, '/meter', 2; getProperty; push 25; add2; setProperty; " +
+                                   FsCommand("Kelpo_Run", "Count"));
+    uint16_t full = AddButton(movie, 0x4682B4, 0x6CA6CD, 0x36648B, FsCommand("fullscreen", "true"));
+    uint16_t window = AddButton(movie, 0x8A6FB0, 0xA98BD0, 0x6A4F90, FsCommand("fullscreen", "false"));
+    uint16_t quit = AddButton(movie, 0xCD5C5C, 0xF08080, 0x8B3A3A, FsCommand("quit", ""));
+
+    movie.PlaceAt(1, panel, Translate(20 * kTwips, 20 * kTwips), "panel");
+    movie.PlaceAt(2, mark, Translate(40 * kTwips, 60 * kTwips), "mark");
+    movie.PlaceAt(3, meter, Translate(120 * kTwips, 75 * kTwips), "meter");
+    movie.PlaceAt(10, count, Translate(20 * kTwips, 220 * kTwips), "count");
+    movie.PlaceAt(11, full, Translate(132 * kTwips, 220 * kTwips), "fullScreen");
+    movie.PlaceAt(12, window, Translate(244 * kTwips, 220 * kTwips), "window");
+    movie.PlaceAt(13, quit, Translate(356 * kTwips, 220 * kTwips), "quit");
+    movie.Actions("stop");
+    movie.ShowFrame();
+
+    std::vector<uint8_t> bytes = movie.Bytes(true);
+    if (!kelpo::WriteWholeFile(argv[1], bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "make-demo-movie: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
