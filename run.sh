@@ -35,5 +35,7 @@ fi
 echo "screenshots: $(ls "$demo"/start.* "$demo"/counted.* | tr '\n' ' ')"
 echo "script output (DataFile): $demo/demo.ini"
 tr -d '\r' < demo.ini
+echo "trace output (script errors would be here): $demo/trace.txt"
+[ ! -s trace.txt ] || tr -d '\r' < trace.txt
 cd ../..
 tools/release/size-report.sh

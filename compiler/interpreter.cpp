@@ -19,6 +19,7 @@
 #include "runtime/native.h"
 #include "runtime/object.h"
 #include "runtime/operators.h"
+#include "runtime/run_watch.h"
 #include "runtime/strings.h"
 #include "runtime/trace.h"
 #include "runtime/with_scopes.h"
@@ -91,26 +92,19 @@ inline void CheckArgList(ScriptContext* context, const Value* countSlot) {
     }
 }
 
-// The instruction budget. Straight-line code is bounded by the size of its
-// unit, so only the ways back to code already run are charged: a backward
-// jump by the span it jumps over (one unit per word, at least as many as the
-// instructions the loop ran through), a call by one.
-[[noreturn]] void BudgetExhausted(ScriptContext* context) {
-    context->budgetExhausted = true;
-    context->budgetLeft = 0;
-    SetErrorText(context, "Instruction budget exhausted");
-    RaiseError(context);
-}
-
-inline void ChargeBudget(ScriptContext* context, uint32_t units) {
-    if (context->instructionBudget == 0) return;
-    if (context->budgetLeft < units) BudgetExhausted(context);
-    context->budgetLeft -= units;
+// The instruction budget, polls and stops (run_watch.h). Straight-line code
+// is bounded by the size of its unit, so only the ways back to code already
+// run are charged: a backward jump by the span it jumps over (one unit per
+// word, at least as many as the instructions the loop ran through), a call
+// by one. Without a budget or a request this is one load.
+inline void ChargeBudget(ScriptContext* context, uint32_t units, const uint32_t* code = nullptr) {
+    if (context->attention.load(std::memory_order_relaxed) != 0) AttendToRun(context, units, code);
 }
 
 // Backward jumps only: a forward jump cannot repeat anything.
-inline void ChargeJump(ScriptContext* context, int32_t displacement) {
-    if (displacement < 0) ChargeBudget(context, static_cast<uint32_t>(-int64_t{displacement}));
+inline void ChargeJump(ScriptContext* context, int32_t displacement, const uint32_t* code) {
+    if (displacement < 0)
+        ChargeBudget(context, static_cast<uint32_t>(-int64_t{displacement}), code);
 }
 
 // Collection checkpoint: collect when enough was handed out since the last
@@ -228,7 +222,7 @@ bool FrameHasHandler(ScriptContext* context, const RunState* run, const Value* f
 // Pushes a frame for a script function whose receiver slot is sp + 1.
 LOOP_HELPER void EnterFrame(ScriptContext* ctx, Value*& F, Value*& sp, const uint32_t*& pc,
                             const Value& callee) {
-    ChargeBudget(ctx, 1);
+    ChargeBudget(ctx, 1, pc);
     CheckStack(ctx, sp, 4);
     Value* link = sp;
     link[0] = FrameSlot(ValueTag::FrameLink, F);
@@ -472,7 +466,7 @@ void Execute(RunState* run) {
                         int32_t d = static_cast<int32_t>(q[1]);
                         pc = q + 2;
                         if (holds == (after == OP_JTRUEB)) {
-                            ChargeJump(ctx, d);
+                            ChargeJump(ctx, d, pc);
                             JUMP_BY(d);
                         }
                         CheckStack(ctx, sp, 0);
@@ -657,7 +651,7 @@ void Execute(RunState* run) {
 
             CASE(OP_JMP) : {
                 int32_t d = static_cast<int32_t>(*pc++);
-                ChargeJump(ctx, d);
+                ChargeJump(ctx, d, pc);
                 JUMP_BY(d);
                 CheckStack(ctx, sp, 0);
                 NEXT();
@@ -667,7 +661,7 @@ void Execute(RunState* run) {
                 bool set = static_cast<uint32_t>(TOP.bits) != 0;
                 ++sp;
                 if (set == (op == OP_JTRUEB)) {
-                    ChargeJump(ctx, d);
+                    ChargeJump(ctx, d, pc);
                     JUMP_BY(d);
                 }
                 CheckStack(ctx, sp, 0);
@@ -678,7 +672,7 @@ void Execute(RunState* run) {
                 bool truthy = ToBoolean(ctx, TOP) != 0;
                 ++sp;
                 if (truthy == (op == OP_JTRUE)) {
-                    ChargeJump(ctx, d);
+                    ChargeJump(ctx, d, pc);
                     JUMP_BY(d);
                 }
                 CheckStack(ctx, sp, 0);
@@ -1062,6 +1056,11 @@ void Interpret(ScriptContext* context, const Value* receiver, CompiledFunction* 
     if (context->runDepth == 0) {
         context->budgetLeft = context->instructionBudget;
         context->budgetExhausted = false;
+        if (context->instructionBudget != 0) {
+            context->attention.fetch_or(kAttentionBudget, std::memory_order_relaxed);
+        } else if (context->attention.load(std::memory_order_relaxed) & kAttentionBudget) {
+            context->attention.fetch_and(~kAttentionBudget, std::memory_order_relaxed);
+        }
     }
     // A run started by a native (a callback) is a call too.
     ChargeBudget(context, 1);

@@ -11,6 +11,7 @@
 #include "compiler/fused_instructions.h"
 #include "compiler/opcodes.h"
 #include "compiler/verifier.h"
+#include "runtime/run_watch.h"
 #include "runtime/atoms.h"
 #include "runtime/errors.h"
 #include "runtime/function.h"
@@ -388,7 +389,10 @@ int RunImage(ScriptContext* context, SectionList* list) {
     context->errorText[0] = '\0';
     context->result = MakeUndefined();
     if (list == nullptr) return 0;
-    if (CatchRaise(context, [&] { LoadAndRun(context, list); })) return 1;
+    HostRunScope watch(context);
+    bool completed = CatchRaise(context, [&] { LoadAndRun(context, list); });
+    watch.Finish(completed);
+    if (completed) return 1;
     // A failed run ends without its closing collection. Under a heap limit
     // its garbage would count against the next run until that run's first
     // checkpoint, so an outermost run collects it here (as a completed run

@@ -4,6 +4,7 @@
 #include "host/project_data.h"
 #include "host/safe_names.h"
 #include "runtime/context.h"
+#include "runtime/run_watch.h"
 
 namespace kelpo {
 
@@ -13,8 +14,10 @@ void RunCachedScript(CommandBridge& bridge, const std::string& name) {
     const std::vector<uint8_t>* image =
         bridge.cache.Find(name, bridge.host.loadScript, bridge.host.user);
     if (!image) return;  // a missing resource does nothing and makes no engine
-    if (ScriptRunner* engine = MainEngine(bridge))
+    if (ScriptRunner* engine = MainEngine(bridge)) {
+        RunNameScope naming(engine->context, name.c_str());
         RunImageBytes(engine, image->data(), image->size());
+    }
 }
 
 void SwitchFullScreen(CommandBridge& bridge, const std::string& argument) {
@@ -57,9 +60,15 @@ void ExecuteCommand(CommandBridge& bridge, const std::string& command,
     } else if (SameNameIgnoringCase(command, "Kelpo_AsynRun")) {
         bridge.pendingRuns.push_back(arguments);
     } else if (SameNameIgnoringCase(command, "Kelpo_Eval")) {
-        if (ScriptRunner* engine = MainEngine(bridge)) RunSource(engine, arguments.c_str());
+        if (ScriptRunner* engine = MainEngine(bridge)) {
+            RunNameScope naming(engine->context, "Kelpo_Eval");
+            RunSource(engine, arguments.c_str());
+        }
     } else if (SameNameIgnoringCase(command, "Kelpo_File")) {
-        if (ScriptRunner* engine = MainEngine(bridge)) RunScriptFile(engine, arguments.c_str());
+        if (ScriptRunner* engine = MainEngine(bridge)) {
+            RunNameScope naming(engine->context, arguments.c_str());
+            RunScriptFile(engine, arguments.c_str());
+        }
     } else if (SameNameIgnoringCase(command, "quit")) {
         if (bridge.host.closeMainWindow) bridge.host.closeMainWindow(bridge.host.user);
     } else if (SameNameIgnoringCase(command, "fullscreen")) {

@@ -1,6 +1,7 @@
 // Script events the host fires: onGetFlashPlayer (before the player is
-// created), onGetMovie (when the start movie is chosen) and onMovieLoaded
-// (after a movie was given to the player). The Application script object
+// created), onGetMovie (when the start movie is chosen), onMovieLoaded
+// (after a movie was given to the player) and onMovieError (when the player
+// could not open it). The Application script object
 // installs these handlers when a script registers them; until then nobody
 // answers and the host goes its own way. The same record carries the
 // closing of the scripts' trace file, which the host does with the window.
@@ -15,6 +16,8 @@ struct HostEventHandlers {
     bool (*getFlashPlayer)(std::string& path) = nullptr;
     bool (*getMovie)(std::string& path) = nullptr;
     void (*movieLoaded)(const std::string& path) = nullptr;
+    // The player could not open a movie: its path and what is wrong.
+    void (*movieError)(const std::string& path, const std::string& problem) = nullptr;
     // Closes the scripts' trace file (main window close, session end).
     void (*closeTraceFile)() = nullptr;
 };

@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <vector>
+
 #include "host/instance_folder.h"
 #include "platform/files.h"
 
@@ -28,15 +30,55 @@ std::string NewGuidText() {
 
 }  // namespace
 
-std::string CreateInstanceFolder() {
+namespace {
+
+std::string WindowsFolder() {
     char windows[MAX_PATH] = "";
     UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+    return std::string(windows, length < sizeof windows ? length : 0);
+}
+
+std::string Base() { return InstanceFolderBase(Environment("TMP"), Environment("TEMP"), WindowsFolder()); }
+
+// This process's lock file, open without delete sharing while it runs; the
+// system closes it when the process ends, however it ends.
+HANDLE gLock = INVALID_HANDLE_VALUE;
+
+}  // namespace
+
+std::string CreateInstanceFolder() {
     std::string guid = NewGuidText();
     if (guid.empty()) return std::string();
     std::string folder =
-        ComposeInstanceFolder(Environment("TMP"), Environment("TEMP"),
-                              std::string(windows, length < sizeof windows ? length : 0), guid);
-    return CreateFolder(folder) ? folder : std::string();
+        ComposeInstanceFolder(Environment("TMP"), Environment("TEMP"), WindowsFolder(), guid);
+    if (!CreateFolder(folder)) return std::string();
+    gLock = CreateFileA((folder + kInstanceLockName).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    return folder;
+}
+
+void UnlockInstanceFolder() {
+    if (gLock == INVALID_HANDLE_VALUE) return;
+    CloseHandle(gLock);
+    gLock = INVALID_HANDLE_VALUE;
+}
+
+int RemoveStaleInstanceFolders() {
+    std::string base = Base();
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((base + "{*}").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    std::vector<std::string> stale;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (!IsInstanceFolderName(found.cFileName)) continue;
+        std::string folder = base + found.cFileName + "\\";
+        // Deleting the lock succeeds only when no process holds it open.
+        if (DeleteFileA((folder + kInstanceLockName).c_str())) stale.push_back(folder);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string& folder : stale) RemoveFolderTree(folder);
+    return static_cast<int>(stale.size());
 }
 
 }  // namespace kelpo

@@ -7,6 +7,7 @@
 
 #include "host/copy_data_call.h"
 #include "host/frame_styles.h"
+#include "host/movie_check.h"
 #include "host/host_events.h"
 #include "host/host_exceptions.h"
 #include "host/open_location_dialog.h"
@@ -17,6 +18,8 @@
 #include "host/system_menu.h"
 #include "host/window_appearance.h"
 #include "host/window_placement.h"
+#include "platform/files.h"
+#include "runtime/trace.h"
 
 namespace kelpo {
 
@@ -134,15 +137,34 @@ bool CMainFrame::LoadMovie(const std::string& path) {
     return player_.PlayMovie(path, autoPlay);
 }
 
+namespace {
+
+// What is wrong with a movie the player refused, as far as the file says.
+std::string MovieProblem(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) return "the file cannot be read";
+    MovieCheck check = CheckMovie(bytes.data(), bytes.size());
+    return check.verdict == MovieVerdict::Whole ? "the player cannot open it" : check.problem;
+}
+
+}  // namespace
+
 bool CMainFrame::OpenMovie(const std::string& path) {
-    if (!LoadMovie(path)) return false;
+    // A movie the player cannot open still gets its window (empty, at the
+    // default size), so the person sees something and can close it.
+    bool loaded = LoadMovie(path);
+    if (!loaded) {
+        std::string problem = MovieProblem(path);
+        TraceLinef("Movie error: %s: %s", path.c_str(), problem.c_str());
+        if (TheHostEvents().movieError) TheHostEvents().movieError(path, problem);
+    }
     const ProjectSettings& settings = TheProject().settings;
     ApplyFrame(*this, settings.appearance);
     ApplySizeAndPos(*this, settings.sizeAndPos);
     // A transparent background (shapes 1 and 3) is switched on here too:
     // the player was made for it, and nothing else would turn it on.
     if (settings.appearance.windowShape != kShapeRectangle) ApplyShape(*this, settings.appearance);
-    return true;
+    return loaded;
 }
 
 void CMainFrame::ApplyWindowSettings() {

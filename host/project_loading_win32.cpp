@@ -65,6 +65,7 @@ bool LoadProjectIdentity(ProjectData& project) {
 }
 
 bool PrepareInstanceFolder(ProjectData& project) {
+    RemoveStaleInstanceFolders();
     project.instanceFolder = CreateInstanceFolder();
     return !project.instanceFolder.empty();
 }
@@ -127,6 +128,7 @@ HBITMAP LoadAboutPicture(ProjectData& project) {
 
 void RemoveInstanceFolder(ProjectData& project) {
     DeleteEmbeddedMovies(project.movies);
+    UnlockInstanceFolder();
     if (!project.instanceFolder.empty()) RemoveFolderTree(project.instanceFolder);
 }
 

@@ -9,6 +9,7 @@
 #include "host/project_loading_win32.h"
 #include "host/safe_names.h"
 #include "host/script_resources_win32.h"
+#include "host/script_watch_win32.h"
 #include "host/system_menu.h"
 #include "host/window_appearance.h"
 #include "platform/files.h"
@@ -85,6 +86,9 @@ bool CProjectorApp::InitInstance() {
     LoadProjectSettings(project);
     LoadProjectMasks(project);
     LoadProjectMovies(project);
+    // From here on every script run is watched: errors reach the trace
+    // output, and a runaway script can be stopped.
+    StartScriptWatch(MessageTitle(project));
 
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kApplicationIcon));
     if (!CreateOwnerWindow(icon)) return false;
@@ -133,6 +137,7 @@ int CProjectorApp::ExitInstance() {
     if (installHook_) return exitCode_;
     if (frame_ && frame_->Handle()) DestroyWindow(frame_->Handle());
     frame_.reset();
+    StopScriptWatch();
     RestoreSpeakers(speakers_);
     UnloadHtmlHelp();
     ProjectData& project = TheProject();

@@ -4,6 +4,7 @@
 #include "compiler/engine.h"
 #include "host/host_exceptions.h"
 #include "host/resources_win32.h"
+#include "runtime/run_watch.h"
 
 namespace kelpo {
 
@@ -17,7 +18,11 @@ bool RunScriptResource(const char* name) {
     EngineOptions options = DefaultEngineOptions();
     ScriptRunner* runner = NewScriptRunner(&options);
     if (!runner) return false;
-    bool ran = RunImageBytes(runner, image.data(), image.size()) != 0;
+    bool ran;
+    {
+        RunNameScope naming(runner->context, name);
+        ran = RunImageBytes(runner, image.data(), image.size()) != 0;
+    }
     FreeScriptRunner(runner);
     return ran;
 }

@@ -51,6 +51,7 @@ enum Property {
     kOnGetMovie,
     kOnGetFlashPlayer,
     kOnMovieLoaded,
+    kOnMovieError,
 };
 const MemberRow kPropertyNames[] = {
     {"Appearance",
@@ -98,6 +99,9 @@ const MemberRow kPropertyNames[] = {
      "Function: called with an Object before the player loads; when it answers "
      "true with value a String, that player file is used"},
     {"onMovieLoaded", "Function: called with the movie's path when a movie has loaded"},
+    {"onMovieError",
+     "Function: called with the movie's path and what is wrong with it when the player "
+     "cannot open a movie (the window still shows, empty)"},
 };
 
 enum Method {
@@ -146,6 +150,7 @@ constexpr int kOptionCount = sizeof kOptionGlobals / sizeof kOptionGlobals[0];
 AppEvent EventOf(int member) {
     return member == kOnGetMovie         ? AppEvent::GetMovie
            : member == kOnGetFlashPlayer ? AppEvent::GetFlashPlayer
+           : member == kOnMovieError     ? AppEvent::MovieError
                                          : AppEvent::MovieLoaded;
 }
 
@@ -170,7 +175,8 @@ Value ReadProperty(ScriptContext* context, int member) {
         case kTraceWnd: return MakeNull();
         case kOnGetMovie:
         case kOnGetFlashPlayer:
-        case kOnMovieLoaded: return EventHandler(context, EventOf(member));
+        case kOnMovieLoaded:
+        case kOnMovieError: return EventHandler(context, EventOf(member));
         default: return MakeUndefined();  // cursor
     }
 }
@@ -184,7 +190,8 @@ void WriteProperty(ScriptContext* context, int member, const Value& value) {
             return;
         case kOnGetMovie:
         case kOnGetFlashPlayer:
-        case kOnMovieLoaded: SetEventHandler(context, EventOf(member), value); return;
+        case kOnMovieLoaded:
+        case kOnMovieError: SetEventHandler(context, EventOf(member), value); return;
         default: return;  // read-only
     }
 }

@@ -45,6 +45,7 @@ void AttachEventEngine(ScriptContext* context) {
     hooks.getFlashPlayer = AskFlashPlayer;
     hooks.getMovie = AskMovie;
     hooks.movieLoaded = FireMovieLoaded;
+    hooks.movieError = FireMovieError;
 }
 
 void DetachEventEngine(ScriptContext* context) {
@@ -92,18 +93,33 @@ bool AskEventHandler(AppEvent event, std::string& answer) {
     return ok && answered;
 }
 
-void FireMovieLoaded(const std::string& path) {
-    const Value* found = RunnableHandler(AppEvent::MovieLoaded);
+namespace {
+
+// Calls the event's handler with text arguments.
+void FireWithTexts(AppEvent event, std::initializer_list<const std::string*> texts) {
+    const Value* found = RunnableHandler(event);
     if (found == nullptr) return;
     ScriptContext* context = Events().engine;
     Value handler = *found;
     EngineEntryScope entry;
     CatchRaise(context, [&] {
-        Value args[2] = {MakeInteger(1), AnsiString(context, path)};
         CallbackRoots roots(context);
-        roots.Push(args[1]);
-        CallValue(context, nullptr, &handler, 2, args);
+        Value args[3] = {MakeInteger(static_cast<int64_t>(texts.size()))};
+        int count = 1;
+        for (const std::string* text : texts) {
+            args[count] = AnsiString(context, *text);
+            roots.Push(args[count++]);
+        }
+        CallValue(context, nullptr, &handler, count, args);
     });
+}
+
+}  // namespace
+
+void FireMovieLoaded(const std::string& path) { FireWithTexts(AppEvent::MovieLoaded, {&path}); }
+
+void FireMovieError(const std::string& path, const std::string& problem) {
+    FireWithTexts(AppEvent::MovieError, {&path, &problem});
 }
 
 }  // namespace kelpo

@@ -14,7 +14,7 @@
 
 namespace kelpo {
 
-enum class AppEvent { GetMovie, GetFlashPlayer, MovieLoaded, Count };
+enum class AppEvent { GetMovie, GetFlashPlayer, MovieLoaded, MovieError, Count };
 
 // Makes `context` the event engine, resets the handlers and installs the
 // host's hooks for them.
@@ -33,5 +33,6 @@ Value EventHandler(ScriptContext* context, AppEvent event);
 // give `answer`. False when no handler answered.
 bool AskEventHandler(AppEvent event, std::string& answer);
 void FireMovieLoaded(const std::string& path);
+void FireMovieError(const std::string& path, const std::string& problem);
 
 }  // namespace kelpo

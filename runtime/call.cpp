@@ -10,6 +10,7 @@
 #include "runtime/member.h"
 #include "runtime/native.h"
 #include "runtime/object.h"
+#include "runtime/run_watch.h"
 
 namespace kelpo {
 namespace {
@@ -24,10 +25,12 @@ NativeClass* TagClass(ScriptContext* context, ValueTag tag) {
 // error frame, and turn a raise into a 0 return.
 template <class Body>
 int HostEntry(ScriptContext* context, Body&& body) {
+    HostRunScope watch(context);
     context->result = MakeUndefined();
     context->errorText[0] = '\0';
     int answered = 0;
     bool ok = CatchRaise(context, [&] { answered = body(); });
+    watch.Finish(ok);
     return ok ? answered : 0;
 }
 

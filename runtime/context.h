@@ -3,9 +3,11 @@
 // A context owns its atoms (which double as the global-variable table), the
 // constant pool, the value stack, the collected heap and the error-frame
 // chain. Every engine operation takes the context first. A context is used
-// only by the thread that created it.
+// only by the thread that created it; the one exception is its `attention`
+// word, through which another thread may ask a run to stop.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -185,6 +187,14 @@ struct ScriptContext {
     uint64_t instructionBudget;
     uint64_t budgetLeft;
     bool budgetExhausted;
+
+    // Reasons for the interpreter to look up at its next backward jump or
+    // call (run_watch.h): a budget to charge, a poll or a stop another
+    // thread asked for. Zero keeps those paths to one load.
+    std::atomic<uint32_t> attention;
+    // The name the host gave the run it is starting (a script resource's
+    // name), for its diagnostics; null when it gave none.
+    const char* hostRunName;
 
     // Member lookup hints: for each atom's bucket, the slot number where
     // that name was last found on an object. A lookup tries the hinted slot

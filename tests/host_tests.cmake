@@ -10,6 +10,8 @@ kelpo_add_test(project_data_tests
     unit/host/instance_folder_test.cpp
     unit/host/additional_files_test.cpp
     unit/host/movie_info_test.cpp
+    unit/host/movie_check_test.cpp
+    unit/host/script_error_line_test.cpp
     unit/host/command_bridge_test.cpp
     unit/host/copy_data_call_test.cpp
     unit/host/window_placement_test.cpp
@@ -66,7 +68,8 @@ endif()
 if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_player)
     # Each script packs projects and runs them in the projector; instance
     # folders are counted in the shared temporary folder.
-    foreach(script projector_runs flash_player_runs application_object window_objects)
+    foreach(script projector_runs flash_player_runs application_object window_objects
+                   robust_projector)
         add_test(NAME ${script}
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:kelpo-build>
                          $<TARGET_FILE:kelpo-projector> $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>

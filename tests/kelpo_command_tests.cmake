@@ -23,3 +23,20 @@ if(NOT CMAKE_CROSSCOMPILING)
              COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/kelpo/terminal_session.py $<TARGET_FILE:kelpo>)
     set_tests_properties(kelpo.terminal_session PROPERTIES TIMEOUT 60)
 endif()
+
+# Every tool answers --help and refuses options it lacks (natively, and
+# under Wine with the project builder too).
+if(NOT CMAKE_CROSSCOMPILING OR KELPO_RUN_WINDOWS_TESTS)
+    set(option_tools $<TARGET_FILE:kelpo> $<TARGET_FILE:make-test-movie>
+        $<TARGET_FILE:make-demo-movie> $<TARGET_FILE:kelpo-class-pages>)
+    if(TARGET kelpo-build)
+        list(APPEND option_tools $<TARGET_FILE:kelpo-build>)
+    endif()
+    add_test(NAME tools.options
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/kelpo/tool_options.sh "${kelpo_runner}" ${option_tools})
+    set_tests_properties(tools.options PROPERTIES TIMEOUT 300)
+    if(CMAKE_CROSSCOMPILING)
+        set_tests_properties(tools.options PROPERTIES
+            ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+    endif()
+endif()

@@ -5,6 +5,7 @@
 //
 //   make-demo-movie OUT.swf
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files.h"
 #include "tools/movie-writer/movie_assembler.h"
@@ -44,9 +45,25 @@ std::string FsCommand(const std::string& command, const std::string& argument) {
 
 }  // namespace
 
+const char kUsage[] = "usage: make-demo-movie OUT.swf\n"
+                      "Writes the demo project's movie to OUT.swf.\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Anything else that starts with "-" is an option this tool lacks, not
+    // a file name.
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "make-demo-movie: unknown option %s\n", argv[i]);
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
     if (argc != 2) {
-        std::fputs("usage: make-demo-movie OUT.swf\n", stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     MovieHeader header;

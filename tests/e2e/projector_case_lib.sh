@@ -40,13 +40,23 @@ new_case() {
 
 movie() { windows "$movie_tool" "$@" > /dev/null; }
 
-# build [EXTRA JSON MEMBERS]: packs project.json around the given members.
-build() {
+# pack [EXTRA JSON MEMBERS]: packs project.json around the given members;
+# the builder's messages are in build.out, its status is returned.
+pack() {
     cat > project.json <<JSON
 { "version": { "productName": "$case" }, "player": "$(echo "$player" | sed 's/\\/\\\\/g')",
   "registry": "$key/Test", $1 }
 JSON
-    windows "$builder" project.json --template "$projector" -o app.exe > build.out 2>&1 || { cat build.out; fail "build"; }
+    status=0
+    $runner "$builder" project.json --template "$projector" -o app.exe > build.raw 2>&1 || status=$?
+    tr -d '\r' < build.raw > build.out
+    rm -f build.raw
+    return $status
+}
+
+# build [EXTRA JSON MEMBERS]: packs, and fails the case when that fails.
+build() {
+    pack "$1" || { cat build.out; fail "build"; }
 }
 
 # run [ARGS]: runs the packaged projector for at most 60 seconds.

@@ -1,7 +1,9 @@
-// Movie headers as the host reads them: any bytes give information or a
-// refusal, as a movie and as an executable with a movie appended.
+// Movie headers as the host reads them, and the movie check of the builder
+// and the projector: any bytes give information, a verdict or a refusal, as
+// a movie and as an executable with a movie appended.
 #include <cstdlib>
 
+#include "host/movie_check.h"
 #include "host/movie_info.h"
 #include "platform/files.h"
 #include "tests/fuzz/project_fuzz_support.h"
@@ -9,7 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kelpo;
     MovieInfo info;
-    if (ReadMovieInfo(data, size, info) && info.width != info.right - info.left) abort();
+    bool read = ReadMovieInfo(data, size, info);
+    if (read && info.width != info.right - info.left) abort();
+    // A movie the check finds whole has a header the host can read.
+    MovieCheck check = CheckMovie(data, size);
+    if (check.verdict == MovieVerdict::Whole && size >= 3 && data[1] == 'W' && !read) abort();
+    if (check.verdict != MovieVerdict::Whole && check.problem.empty()) abort();
     const std::string path = fuzz::ScratchFolder() + "movie.exe";
     if (!WriteWholeFile(path, data, size)) abort();
     ReadMovieInfoFromFile(path, info);

@@ -89,6 +89,14 @@ int main(int argc, char** argv) {
 #if defined(_WIN32)
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    static const char kUsage[] =
+        "usage: kelpo-class-pages [--check FILE | --lines]\n"
+        "Writes the class pages (Markdown) to standard output; --check compares them with\n"
+        "FILE, --lines lists the members that have no line.\n";
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     const int count = static_cast<int>(sizeof(kEveryStep) / sizeof(kEveryStep[0]));
     ClassPages pages = MakeClassPages(kEveryStep, count);
     if (argc == 3 && strcmp(argv[1], "--check") == 0) return Check(pages, argv[2]);
@@ -99,7 +107,8 @@ int main(int argc, char** argv) {
         return pages.undescribed.empty() ? 0 : 1;
     }
     if (argc != 1) {
-        fputs("usage: kelpo-class-pages [--check FILE | --lines]\n", stderr);
+        fprintf(stderr, "kelpo-class-pages: unknown arguments\n");
+        fputs(kUsage, stderr);
         return 2;
     }
     fwrite(pages.markdown.data(), 1, pages.markdown.size(), stdout);

@@ -54,6 +54,9 @@ struct BuildInput {
     std::string registryText;
     bool hasAdditionalFiles = false;
     std::vector<ArchiveEntry> additionalFiles;
+    // Faults that do not stop the build ("/movies/files/0: x.swf: ..."),
+    // printed as warnings.
+    std::vector<std::string> warnings;
 };
 
 }  // namespace kelpo::build

@@ -82,7 +82,10 @@ int Build(int argc, char** argv) {
 
     BuildPlan plan;
     try {
-        plan = PlanBuild(ReadProjectFile(project));
+        BuildInput input = ReadProjectFile(project);
+        for (const std::string& warning : input.warnings)
+            fprintf(stderr, "%s: warning: %s\n", project.c_str(), warning.c_str());
+        plan = PlanBuild(input);
     } catch (const ProjectError& error) {
         fprintf(stderr, "%s: %s\n", project.c_str(), error.what());
         return 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/movie_check.h"
 #include "platform/files.h"
 #include "tools/kelpo-build/folder_archive.h"
 #include "tools/kelpo-build/icon_file.h"
@@ -67,8 +68,19 @@ void ReadOptionalFile(Project& p, const char* key, OptionalFile& out) {
 // Movies and plug-in files: embedded entries carry their bytes under their
 // bare file names (which must differ); the others keep the path as written,
 // relative to the executable's folder.
+// An embedded movie must be a movie; one that is damaged further in is
+// packed, with a warning.
+void CheckEmbeddedMovie(const MovieListEntry& entry, const std::string& path,
+                        const std::string& file, std::vector<std::string>& warnings) {
+    MovieCheck check = CheckMovie(entry.content.data(), entry.content.size());
+    if (check.verdict == MovieVerdict::NotAMovie) throw ProjectError(path, file + ": " + check.problem);
+    if (check.verdict == MovieVerdict::Damaged)
+        warnings.push_back(path + ": " + file + ": damaged movie, " + check.problem);
+}
+
 void ReadMovieFiles(ObjectFields& movies, const char* key, uint32_t kind, bool embed,
-                    const std::string& folder, std::vector<MovieListEntry>& entries) {
+                    const std::string& folder, std::vector<MovieListEntry>& entries,
+                    std::vector<std::string>& warnings) {
     const Json* list = movies.Take(key);
     if (list == nullptr) return;
     std::string listPath = movies.PathOf(key);
@@ -81,6 +93,7 @@ void ReadMovieFiles(ObjectFields& movies, const char* key, uint32_t kind, bool e
         if (embed) {
             entry.content = ReadInputFile(path, ResolveInputPath(folder, file));
             entry.name = BareFileName(file);
+            if (kind == kMovieEntryMovie) CheckEmbeddedMovie(entry, path, file, warnings);
             for (const MovieListEntry& other : entries)
                 if (other.kind == kind && SameNameNoCase(other.name, entry.name))
                     throw ProjectError(path, "a second embedded file named \"" + entry.name + "\"");
@@ -100,8 +113,10 @@ void ReadMovies(Project& p) {
     movies->Bool("randomStart", randomStart);
     p.input.movieListFlags =
         (embed ? kMovieListEmbedded : 0) | (randomStart ? kMovieListRandomStart : 0);
-    ReadMovieFiles(*movies, "files", kMovieEntryMovie, embed, p.folder, p.input.movies);
-    ReadMovieFiles(*movies, "plugins", kMovieEntryPlugIn, embed, p.folder, p.input.movies);
+    ReadMovieFiles(*movies, "files", kMovieEntryMovie, embed, p.folder, p.input.movies,
+                   p.input.warnings);
+    ReadMovieFiles(*movies, "plugins", kMovieEntryPlugIn, embed, p.folder, p.input.movies,
+                   p.input.warnings);
     movies->RefuseUnknownKeys();
 }
 

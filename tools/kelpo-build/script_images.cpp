@@ -1,8 +1,12 @@
 // Compiling and checking scripts with the engine.
 #include "tools/kelpo-build/script_images.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "compiler/engine.h"
 #include "compiler/image.h"
+#include "compiler/compile_state.h"
 #include "compiler/script_stream.h"
 #include "runtime/errors.h"
 
@@ -39,8 +43,20 @@ bool CompileScriptFile(const std::string& path, std::vector<uint8_t>& image, std
     CatchRaise(context,
                [&] { source = OpenScriptStream(context, path.c_str(), FileReaderStream); });
     ScriptStream* compiled = nullptr;
-    if (source != nullptr)
-        compiled = CompileScript(context, source, CompileOptionsOf(runner), nullptr, nullptr);
+    // Packed scripts carry a line table, so that a projector can say where a
+    // script failed; it names the file without the folders of this machine.
+    size_t cut = path.find_last_of("\\/");
+    std::string bareName = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (source != nullptr) {
+        // The stream owns its name and frees it.
+        if (auto* name = static_cast<char*>(malloc(bareName.size() + 1))) {
+            memcpy(name, bareName.c_str(), bareName.size() + 1);
+            free(const_cast<char*>(source->name));
+            source->name = name;
+        }
+        compiled = CompileScript(context, source, CompileOptionsOf(runner) | LineTableOption,
+                                 nullptr, nullptr);
+    }
     bool ok = compiled != nullptr;
     if (ok) {
         const unsigned char* bytes = MemoryStreamBytes(compiled);

@@ -222,6 +222,13 @@ int Run(int argc, char** argv) {
             movie.header.compressed = true;
             continue;
         }
+        static const char* const kValueOptions[] = {
+            "-o",         "--width",  "--height", "--rate",   "--frames", "--version", "--background",
+            "--label",    "--fscommand", "--actions", "--button", "--gradient", "--circle", "--text",
+            "--tag"};
+        bool known = false;
+        for (const char* name : kValueOptions) known = known || option == name;
+        if (!known) throw UsageError("unknown option " + option);
         if (i + 1 >= argc) throw UsageError(option + " needs a value");
         std::string value = argv[++i];
         std::string rest;

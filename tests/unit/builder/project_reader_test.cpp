@@ -8,17 +8,28 @@
 #include "tools/kelpo-build/project_error.h"
 #include "tools/kelpo-build/project_reader.h"
 #include "tools/kelpo-build/script_images.h"
+#include "tools/movie-writer/movie_file.h"
 
 namespace kelpo::test {
 namespace {
 
 using build::BuildInput;
 
+// A small movie whose bytes end with `label` in its one frame label.
+std::vector<uint8_t> SmallMovie(const std::string& label) {
+    movies::MovieHeader header;
+    header.version = 6;
+    std::vector<uint8_t> tags = movies::FrameLabelTag(label);
+    std::vector<uint8_t> frame = movies::ShowFrameTag();
+    tags.insert(tags.end(), frame.begin(), frame.end());
+    return movies::WriteMovie(header, tags);
+}
+
 class ProjectReaderTest : public ProjectFolderTest {};
 
 TEST_F(ProjectReaderTest, EmbeddedMoviesCarryTheirBytesUnderBareNames) {
-    WriteFile("movies/intro.swf", "INTRO");
-    WriteFile("main.swf", "MAIN");
+    WriteFile("movies/intro.swf", SmallMovie("INTRO"));
+    WriteFile("main.swf", SmallMovie("MAIN"));
     WriteFile("plugins/x.dll", "DLL");
     BuildInput input =
         Read(R"({"movies": {"randomStart": true, "files": ["movies/intro.swf", "main.swf"],
@@ -26,10 +37,30 @@ TEST_F(ProjectReaderTest, EmbeddedMoviesCarryTheirBytesUnderBareNames) {
     EXPECT_EQ(kMovieListEmbedded | kMovieListRandomStart, input.movieListFlags);
     ASSERT_EQ(3u, input.movies.size());
     EXPECT_EQ("intro.swf", input.movies[0].name);
-    EXPECT_EQ(Bytes("INTRO"), input.movies[0].content);
+    EXPECT_EQ(SmallMovie("INTRO"), input.movies[0].content);
+    EXPECT_TRUE(input.warnings.empty());
     EXPECT_EQ(kMovieEntryMovie, input.movies[1].kind);
     EXPECT_EQ("x.dll", input.movies[2].name);
     EXPECT_EQ(kMovieEntryPlugIn, input.movies[2].kind);
+}
+
+TEST_F(ProjectReaderTest, EmbeddedFilesThatAreNotMoviesAreRefusedAndDamagedOnesWarned) {
+    WriteFile("notes.swf", "These are my notes, not a movie.\n");
+    WriteFile("program.swf", "MZ\x90\x00\x03 a program's bytes");
+    std::vector<uint8_t> movie = SmallMovie("a label long enough to be cut");
+    WriteFile("cut.swf", std::vector<uint8_t>(movie.begin(), movie.begin() + 30));
+    WriteFile("good.swf", movie);
+    EXPECT_EQ(ErrorOf(R"({"movies": {"files": ["good.swf", "notes.swf"]}})"),
+              "/movies/files/1: notes.swf: not a movie (no FWS or CWS signature)");
+    EXPECT_EQ(ErrorOf(R"({"movies": {"files": ["program.swf"]}})"),
+              "/movies/files/0: program.swf: not a movie (no FWS or CWS signature)");
+    BuildInput input = Read(R"({"movies": {"files": ["good.swf", "cut.swf"]}})");
+    ASSERT_EQ(2u, input.movies.size());
+    ASSERT_EQ(1u, input.warnings.size());
+    EXPECT_EQ(input.warnings[0],
+              "/movies/files/1: cut.swf: damaged movie, the tag at byte 21 runs past the end");
+    // Movies beside the executable are not read at build time.
+    EXPECT_EQ(Read(R"({"movies": {"embed": false, "files": ["notes.swf"]}})").movies.size(), 1u);
 }
 
 TEST_F(ProjectReaderTest, MoviesBesideTheExecutableKeepTheirPathsAndNeedNoFile) {
@@ -129,8 +160,8 @@ TEST_F(ProjectReaderTest, AdditionalFilesAreTheWholeTreeInNameOrder) {
 }
 
 TEST_F(ProjectReaderTest, MalformedProjectsAreRefusedAtTheFaultyField) {
-    WriteFile("a.swf", "A");
-    WriteFile("sub/a.swf", "A");
+    WriteFile("a.swf", SmallMovie("A"));
+    WriteFile("sub/a.swf", SmallMovie("A"));
     WriteFile("bad.klc", "KS1b but not an image");
     WriteFile("bad.ico", "not an icon");
     WriteFile("m.msk", "M");

@@ -26,5 +26,16 @@ TEST(InstanceFolder, TakesTheFirstUsableBase) {
             << c.tmp << "|" << c.temp;
 }
 
+// Only folders named like ours are looked at when stale ones are cleared.
+TEST(InstanceFolder, KnowsItsOwnNameForm) {
+    EXPECT_TRUE(IsInstanceFolderName("{01234567-89AB-CDEF-0123-456789abcdef}"));
+    for (const char* other :
+         {"", "{01234567-89AB-CDEF-0123-456789ABCDE}", "{01234567-89AB-CDEF-0123-456789ABCDEFF}",
+          "01234567-89AB-CDEF-0123-456789ABCDEF", "{01234567_89AB-CDEF-0123-456789ABCDEF}",
+          "{0123456G-89AB-CDEF-0123-456789ABCDEF}", "{01234567-89AB-CDEF-0123-456789ABCDEF]"})
+        EXPECT_FALSE(IsInstanceFolderName(other)) << other;
+    EXPECT_EQ("C:\\Tmp\\", InstanceFolderBase("C:\\Tmp", "", ""));
+}
+
 }  // namespace
 }  // namespace kelpo::test
