@@ -3,6 +3,7 @@
 #include "corelib/globals.h"
 #include "corelib/registration.h"
 #include "devices/desktop_toy_class.h"
+#include "devices/directx_classes.h"
 #include "netlib/classes.h"
 #include "syslib/classes.h"
 #include "hostobjects/application_class.h"

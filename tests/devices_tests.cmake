@@ -4,3 +4,13 @@ kelpo_add_test(devices_tests
     unit/devices/joystick_events_test.cpp
 )
 target_link_libraries(devices_tests PRIVATE kelpo_devices)
+
+if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
+    # Display modes through Wine's DirectDraw, in a virtual desktop and on
+    # the bare display; DirectInput without joysticks.
+    add_test(NAME devices.directx
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/directx.sh $<TARGET_FILE:kelpo>
+                     ${KELPO_TEST_RUNNER})
+    set_tests_properties(devices.directx PROPERTIES TIMEOUT 300
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+endif()

@@ -7,6 +7,7 @@
 #include "syslib/classes.h"
 #ifdef _WIN32
 #include "devices/desktop_toy_class.h"
+#include "devices/directx_classes.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
 #endif
