@@ -123,6 +123,7 @@ Value Joysticks(ScriptContext* context) {
         PutProperty(context, entry, InternAtom(context, "guid"),
                     AnsiString(context, GuidText(devices[i].guidInstance)));
         ArraySet(context, list, MakeObject(entry), i);
+        list.array->length = i + 1;
     }
     return list;
 }

@@ -258,6 +258,7 @@ Value ButtonNames(ScriptContext* context, IDirectInputDevice2A* device) {
         if (FAILED(device->GetObjectInfo(&object, DIJOFS_BUTTON(i), DIPH_BYOFFSET))) break;
         object.tszName[sizeof object.tszName - 1] = 0;
         ArraySet(context, names, AnsiString(context, object.tszName), i);
+        names.array->length = i + 1;
     }
     return names;
 }

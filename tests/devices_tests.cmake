@@ -14,3 +14,9 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
     set_tests_properties(devices.directx PROPERTIES TIMEOUT 300
         ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
 endif()
+
+if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
+    # Joystick against a device object of our own (no joystick exists here).
+    kelpo_add_test(devices_joystick_tests unit/devices/joystick_device_test.cpp)
+    target_link_libraries(devices_joystick_tests PRIVATE kelpo_devices)
+endif()
