@@ -63,8 +63,8 @@ const MemberRow kMethods[] = {
      "act(speed, direction, acceleration, accelerationDirection, loss [, bounce]) -> nothing: "
      "throws the main window from where it is at speed pixels per second toward direction "
      "(degrees, 0 right, 90 down) under the acceleration in pixels per second squared; with "
-     "bounce it bounces off the work area's edges losing loss percent of its energy each time, "
-     "else it stops at the first edge. The first five must be Integers"},
+     "bounce it bounces off the work area's edges losing loss percent (0 to 100) of its energy each "
+     "time, else it stops at the first edge. The first five must be Integers"},
     {"stop", "stop() -> nothing: stops any motion and calls onStop with the window's left and top"},
 };
 enum Property { kSpriteBounds, kSpriteInfoFrame, kFollowCursor, kOnStop };
