@@ -125,10 +125,13 @@ void SetUpProperties(IDirectInputDevice2A* device) {
     range.diph.dwHow = DIPH_DEVICE;
     range.lMin = -10000;
     range.lMax = 10000;
-    if (FAILED(device->SetProperty(DIPROP_RANGE, &range.diph))) {
-        DIPROPRANGE current = range;
-        if (SUCCEEDED(device->GetProperty(DIPROP_RANGE, &current.diph)))
-            device->SetProperty(DIPROP_RANGE, &current.diph);
+    // A device that refuses the range is given its own again (as its X
+    // axis has it), so that every axis agrees.
+    LONG min = 0, max = 0;
+    if (FAILED(device->SetProperty(DIPROP_RANGE, &range.diph)) && ReadXRange(device, min, max)) {
+        range.lMin = min;
+        range.lMax = max;
+        device->SetProperty(DIPROP_RANGE, &range.diph);
     }
     SetDword(device, DIPROP_DEADZONE, 2000);
     SetDword(device, DIPROP_SATURATION, 9500);

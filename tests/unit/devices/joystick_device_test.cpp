@@ -37,6 +37,7 @@ public:
     bool deadZoneReadable = true;
     DWORD deadZone = 2000;
     bool forceFeedback = false;
+    bool refusesRange = false;  // the first range set fails
     std::vector<std::string> buttonNames{"Trigger", "Thumb", "Button 2"};
 
     // What it was told.
@@ -47,6 +48,7 @@ public:
     DWORD cooperativeFlags = 0;
     std::vector<std::pair<const GUID*, DWORD>> words;  // DWORD properties set
     LONG setMin = 0, setMax = 0;
+    int rangeSets = 0;
 
     // Properties are small numbers cast to GUID pointers: they compare by address.
     bool WasSet(REFGUID property, DWORD value) const {
@@ -84,6 +86,7 @@ public:
     STDMETHOD(SetProperty)(REFGUID property, LPCDIPROPHEADER header) override {
         if (&property == &DIPROP_RANGE) {
             auto* range = reinterpret_cast<const DIPROPRANGE*>(header);
+            if (++rangeSets == 1 && refusesRange) return DIERR_UNSUPPORTED;
             setMin = range->lMin, setMax = range->lMax;
         } else {
             words.push_back({&property, reinterpret_cast<const DIPROPDWORD*>(header)->dwData});
@@ -133,9 +136,7 @@ public:
     STDMETHOD(GetForceFeedbackState)(LPDWORD) override { return E_NOTIMPL; }
     STDMETHOD(SendForceFeedbackCommand)(DWORD) override { return E_NOTIMPL; }
     STDMETHOD(EnumCreatedEffectObjects)
-    (LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override {
-        return E_NOTIMPL;
-    }
+    (LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override { return E_NOTIMPL; }
     STDMETHOD(Escape)(LPDIEFFESCAPE) override { return E_NOTIMPL; }
     STDMETHOD(Poll)() override {
         ++polls;
@@ -214,6 +215,15 @@ TEST_F(JoystickWithOwnDevice, IsSetUpAndAcquiredAsEveryJoystick) {
     EXPECT_TRUE(IsWindow(device.cooperativeWindow));
     EXPECT_EQ(device.acquires, 1);
     EXPECT_EQ(Text("stick"), "[object Joystick]");
+}
+
+TEST_F(JoystickWithOwnDevice, ADeviceRefusingTheRangeGetsItsOwnAgain) {
+    device.refusesRange = true;
+    device.rangeMin = 0, device.rangeMax = 65535;
+    ASSERT_TRUE(Wrap());
+    EXPECT_EQ(device.rangeSets, 2);
+    EXPECT_EQ(device.setMin, 0);
+    EXPECT_EQ(device.setMax, 65535);
 }
 
 TEST_F(JoystickWithOwnDevice, OneReadCallsTheDirectionAndButtonHandlers) {
