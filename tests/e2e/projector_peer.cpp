@@ -34,6 +34,10 @@
 //   projector_peer resize SECONDS DW DH               resizes the main window by (DW, DH) as a
 //                                                     person's drag does (enter and exit
 //                                                     size-move around it); prints the result
+//   projector_peer track SECONDS                      prints the work area, then the main
+//                                                     window's rectangle each time it changes,
+//                                                     sampled every millisecond or so, until the
+//                                                     window closes or SECONDS pass
 //   projector_peer window SECONDS TITLE               shows a window of its own titled TITLE
 //                                                     until it is closed or SECONDS pass;
 //                                                     prints its last rectangle and state
@@ -363,6 +367,25 @@ void PrintRegion(HWND window) {
     DeleteObject(region);
 }
 
+int Track(HWND frame, double seconds) {
+    RECT area{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    PrintRect("workarea", area);
+    std::fflush(stdout);
+    RECT seen{};
+    const DWORD start = GetTickCount();
+    while (IsWindow(frame) && GetTickCount() - start < seconds * 1000) {
+        RECT now;
+        if (GetWindowRect(frame, &now) && !EqualRect(&now, &seen)) {
+            PrintRect("rect", now);
+            std::fflush(stdout);
+            seen = now;
+        }
+        Sleep(1);
+    }
+    return 0;
+}
+
 int Measure(HWND frame, double seconds) {
     // Start-up has placed the window once it is shown and stays as it is
     // for half a second.
@@ -518,6 +541,7 @@ int main(int argc, char** argv) {
     }
     if (action == "endsession") return EndSession(frame);
     if (action == "measure") return Measure(frame, seconds);
+    if (action == "track") return Track(frame, seconds);
     if (action == "resize" && argc >= 5)
         return Resize(frame, std::atoi(argv[3]), std::atoi(argv[4]));
     if (action == "close") {
