@@ -28,6 +28,7 @@ private:
     bool RunInstallHook();
     bool CreateOwnerWindow(HICON icon);
     void StartMovie();
+    void AddStartTrayIcon();
 
     std::unique_ptr<CMainFrame> frame_;
     HWND owner_ = nullptr;

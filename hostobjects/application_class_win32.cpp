@@ -18,6 +18,8 @@
 #include "hostobjects/command_items.h"
 #include "hostobjects/file_association_win32.h"
 #include "hostobjects/interval_timers.h"
+#include "hostobjects/option_handlers.h"
+#include "hostobjects/option_objects.h"
 #include "hostobjects/player_port.h"
 #include "hostobjects/registry_names.h"
 #include "hostobjects/trace_file.h"
@@ -281,6 +283,7 @@ void MarkApplication(NativeClass* klass, void*) {
 void ReleaseEngine(void* engine) {
     StopAllIntervals();
     DetachEventEngine(static_cast<ScriptContext*>(engine));
+    DetachOptionEngine(static_cast<ScriptContext*>(engine));
 }
 
 const ClassSpec kApplicationClass = {
@@ -304,9 +307,9 @@ const ClassSpec kApplicationClass = {
 void RegisterApplicationClass(ScriptContext* context) {
     DefineClass(context, kApplicationClass, context, ReleaseEngine);
     AttachEventEngine(context);
-    // The option objects "_Appearance_", "_SizeAndPos_", "_Interaction_",
-    // "_Behaviour_", "_Tray_", "_DragDrop_", "_Clipboard_" and "_StatusBar_"
-    // are registered here, in this order, once their classes exist.
+    // "_Appearance_", "_SizeAndPos_", "_Interaction_", "_Behaviour_",
+    // "_Tray_", "_DragDrop_", "_Clipboard_" and "_StatusBar_", in this order.
+    RegisterOptionObjects(context);
 }
 
 }  // namespace kelpo

@@ -61,7 +61,8 @@ endif()
 # End to end: packaged projects run in the projector, with a peer process
 # playing the other projector or the person at the keyboard.
 if(WIN32)
-    add_executable(projector_peer e2e/projector_peer.cpp)
+    add_executable(projector_peer e2e/projector_peer.cpp e2e/peer_furniture.cpp)
+    target_link_libraries(projector_peer PRIVATE ole32 shell32 uuid)
 endif()
 if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_player)
     # Each script packs projects and runs them in the projector; instance
@@ -75,6 +76,14 @@ if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_pla
             ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
     endforeach()
     set_tests_properties(packaged_project PROPERTIES RESOURCE_LOCK wine_temp)
+    # The option objects, with the peer sending tray notifications, swapping
+    # clipboard texts, dropping files and photographing the status bar.
+    add_test(NAME option_objects
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/option_objects.sh $<TARGET_FILE:kelpo-build>
+                     $<TARGET_FILE:kelpo-projector> $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>
+                     $<TARGET_FILE:projector_peer> ${KELPO_TEST_RUNNER} ${CMAKE_BINARY_DIR}/screenshots)
+    set_tests_properties(option_objects PROPERTIES TIMEOUT 900 RESOURCE_LOCK wine_temp
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
     # The main window's appearance, measured and photographed by the peer;
     # the screenshots stay in the build folder.
     add_test(NAME window_appearance

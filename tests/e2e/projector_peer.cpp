@@ -34,6 +34,10 @@
 //   projector_peer resize SECONDS DW DH               resizes the main window by (DW, DH) as a
 //                                                     person's drag does (enter and exit
 //                                                     size-move around it); prints the result
+//   projector_peer post SECONDS MSG WPARAM LPARAM     posts the message to the main window
+//   projector_peer clipboard SECONDS EXPECTED ANSWER  waits for the clipboard text EXPECTED,
+//                                                     prints it, then puts ANSWER there
+//   projector_peer dropfiles SECONDS PATH...          drags the files onto the player (OLE)
 //   projector_peer window SECONDS TITLE               shows a window of its own titled TITLE
 //                                                     until it is closed or SECONDS pass;
 //                                                     prints its last rectangle and state
@@ -45,6 +49,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "peer_furniture.h"
 
 namespace {
 
@@ -493,8 +499,15 @@ int main(int argc, char** argv) {
     if (action == "window" && argc >= 4) return OwnWindow(seconds, argv[3]);
     if (action == "color" && argc >= 5)
         return AnswerColor(seconds, argv[3], std::strtol(argv[4], nullptr, 0));
+    if (action == "clipboard" && argc >= 5) return ExchangeClipboard(seconds, argv[3], argv[4]);
     HWND frame = WaitForFrame(seconds);
     if (!frame) return 1;
+    if (action == "post" && argc >= 6) {
+        return PostToFrame(frame, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                           static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)),
+                           static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)));
+    }
+    if (action == "dropfiles" && argc >= 4) return DropFiles(PlayerWindow(frame), argc - 3, argv + 3);
     if (action == "command" && argc >= 4) {
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0);
         return 0;
