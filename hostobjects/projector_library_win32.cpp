@@ -9,6 +9,7 @@
 #include "hostobjects/form_class.h"
 #include "hostobjects/host_functions.h"
 #include "hostobjects/player_library.h"
+#include "hostobjects/splash_class.h"
 
 namespace kelpo {
 

@@ -78,12 +78,15 @@ if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_pla
     set_tests_properties(packaged_project PROPERTIES RESOURCE_LOCK wine_temp)
     # The option objects, with the peer sending tray notifications, swapping
     # clipboard texts, dropping files and photographing the status bar.
-    add_test(NAME option_objects
-             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/option_objects.sh $<TARGET_FILE:kelpo-build>
-                     $<TARGET_FILE:kelpo-projector> $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>
-                     $<TARGET_FILE:projector_peer> ${KELPO_TEST_RUNNER} ${CMAKE_BINARY_DIR}/screenshots)
-    set_tests_properties(option_objects PROPERTIES TIMEOUT 900 RESOURCE_LOCK wine_temp
-        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+    # The splash window, photographed while it plays.
+    foreach(script option_objects splash_window)
+        add_test(NAME ${script}
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:kelpo-build>
+                         $<TARGET_FILE:kelpo-projector> $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>
+                         $<TARGET_FILE:projector_peer> ${KELPO_TEST_RUNNER} ${CMAKE_BINARY_DIR}/screenshots)
+        set_tests_properties(${script} PROPERTIES TIMEOUT 900 RESOURCE_LOCK wine_temp
+            ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+    endforeach()
     # The main window's appearance, measured and photographed by the peer;
     # the screenshots stay in the build folder.
     add_test(NAME window_appearance

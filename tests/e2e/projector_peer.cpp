@@ -34,6 +34,7 @@
 //   projector_peer resize SECONDS DW DH               resizes the main window by (DW, DH) as a
 //                                                     person's drag does (enter and exit
 //                                                     size-move around it); prints the result
+//   projector_peer shotclass SECONDS CLASS FILE.bmp   saves the visible window of that class
 //   projector_peer post SECONDS MSG WPARAM LPARAM     posts the message to the main window
 //   projector_peer clipboard SECONDS EXPECTED ANSWER  waits for the clipboard text EXPECTED,
 //                                                     prints it, then puts ANSWER there
@@ -500,6 +501,16 @@ int main(int argc, char** argv) {
     if (action == "color" && argc >= 5)
         return AnswerColor(seconds, argv[3], std::strtol(argv[4], nullptr, 0));
     if (action == "clipboard" && argc >= 5) return ExchangeClipboard(seconds, argv[3], argv[4]);
+    if (action == "shotclass" && argc >= 5) {
+        const char* name = argv[3];
+        HWND window = WaitFor(seconds, [name]() -> HWND {
+            HWND found = FindWindowA(name, nullptr);
+            return found && IsWindowVisible(found) ? found : nullptr;
+        });
+        if (!window) return 1;
+        Sleep(500);  // let the movie paint
+        return Screenshot(window, argv[4]);
+    }
     HWND frame = WaitForFrame(seconds);
     if (!frame) return 1;
     if (action == "post" && argc >= 6) {
