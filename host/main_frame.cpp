@@ -21,6 +21,7 @@
 #include "host/tray_menu.h"
 #include "host/window_appearance.h"
 #include "host/window_placement.h"
+#include "hostobjects/menu_events.h"
 #include "hostobjects/tray_events.h"
 
 namespace kelpo {
@@ -58,9 +59,10 @@ const framework::MessageEntry CMainFrame::kEntries[] = {
     framework::OnMessage(WM_EXITSIZEMOVE, &CMainFrame::OnExitSizeMove),
     framework::OnMessage(WM_INITMENUPOPUP, &CMainFrame::OnInitMenuPopup),
     framework::OnMessage(kTrayMessage, &CMainFrame::OnTrayNotify),
+    framework::OnMessage(WM_MEASUREITEM, &CMainFrame::OnMeasureItem),
+    framework::OnMessage(WM_DRAWITEM, &CMainFrame::OnDrawItem),
     framework::OnCommand(kFileOpenCommand, &CMainFrame::OnFileOpen),
-    // Still to come with the Menu object: the owner-drawn menu messages and
-    // script menu commands 47000 to 56999.
+    framework::OnCommandRange(47000, 56999, &CMainFrame::OnScriptMenuCommand),
 };
 const framework::MessageMap CMainFrame::kMap =
     framework::MakeMessageMap(&FrameWindow::kMap, kEntries);
@@ -293,7 +295,22 @@ LRESULT CMainFrame::OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
     HMENU menu = reinterpret_cast<HMENU>(wParam);
     if (!HIWORD(lParam) && menu == GetSystemMenu(Handle(), FALSE))
         GreyWindowCommands(menu, Handle(), TheProject().settings.appearance);
+    else
+        UpdateScriptMenu(menu);
     return DefaultProc(WM_INITMENUPOPUP, wParam, lParam);
+}
+
+// Script menu items: their commands and the icons the host draws.
+void CMainFrame::OnScriptMenuCommand(UINT id) { RunMenuCommand(id); }
+
+LRESULT CMainFrame::OnMeasureItem(WPARAM wParam, LPARAM lParam) {
+    if (MeasureMenuIcon(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+    return DefaultProc(WM_MEASUREITEM, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnDrawItem(WPARAM wParam, LPARAM lParam) {
+    if (DrawMenuIcon(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+    return DefaultProc(WM_DRAWITEM, wParam, lParam);
 }
 
 // A notification of the tray icon: the scripts' handlers, or the host's own

@@ -66,6 +66,9 @@ protected:
     LRESULT OnExitSizeMove(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMeasureItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDrawItem(WPARAM wParam, LPARAM lParam);
+    void OnScriptMenuCommand(UINT id);
     void OnFileOpen(UINT id);
 
 private:

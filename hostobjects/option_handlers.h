@@ -1,5 +1,6 @@
-// The script handlers of the option objects: the tray icon's five mouse
-// handlers and the eight drag-and-drop handlers, with the engine they run in.
+// The script handlers of the option objects and menus: the tray icon's five
+// mouse handlers, the eight drag-and-drop handlers and the menu events, with
+// the engine they run in.
 //
 // Like the Application events, the handlers belong to one engine: the one
 // that registered the option objects last. Its registration clears them; a
@@ -28,6 +29,8 @@ enum class OptionSlot {
     DropText,
     DropFiles,
     DragGetData,
+    MenuCommand,
+    MenuUpdateItem,
     Count
 };
 

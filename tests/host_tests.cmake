@@ -6,6 +6,7 @@ kelpo_add_test(project_data_tests
     unit/host/settings_stream_test.cpp
     unit/host/movie_list_test.cpp
     unit/host/stored_menu_test.cpp
+    unit/host/menu_commands_test.cpp
     unit/host/id_resource_test.cpp
     unit/host/instance_folder_test.cpp
     unit/host/additional_files_test.cpp
@@ -79,7 +80,7 @@ if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_pla
     # The option objects, with the peer sending tray notifications, swapping
     # clipboard texts, dropping files and photographing the status bar.
     # The splash window, photographed while it plays.
-    foreach(script option_objects splash_window)
+    foreach(script option_objects splash_window menus)
         add_test(NAME ${script}
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:kelpo-build>
                          $<TARGET_FILE:kelpo-projector> $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>

@@ -35,6 +35,10 @@
 //                                                     person's drag does (enter and exit
 //                                                     size-move around it); prints the result
 //   projector_peer shotclass SECONDS CLASS FILE.bmp   saves the visible window of that class
+//   projector_peer menubar SECONDS LETTERS            opens the menu bar's menu of the first
+//                                                     mnemonic letter and types the others
+//   projector_peer popupkey SECONDS KEY               types KEY (a mnemonic letter, or "esc")
+//                                                     into the pop-up menu that opens
 //   projector_peer post SECONDS MSG WPARAM LPARAM     posts the message to the main window
 //   projector_peer clipboard SECONDS EXPECTED ANSWER  waits for the clipboard text EXPECTED,
 //                                                     prints it, then puts ANSWER there
@@ -48,6 +52,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -487,6 +493,43 @@ int OwnWindow(double seconds, const char* title) {
     return 0;
 }
 
+void PressKey(WORD vk) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = vk;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof input[0]);
+    Sleep(150);
+}
+
+// Works the main window's menu bar as a person does from the keyboard: the
+// first letter opens its menu (Alt and the letter), the others choose in it.
+int ChooseFromMenuBar(HWND frame, double seconds, const char* letters) {
+    if (!letters[0]) return 1;
+    SetForegroundWindow(frame);
+    PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, std::tolower(letters[0]));
+    HWND menu = WaitFor(seconds, [] { return FindVisibleWindow("#32768"); });
+    std::printf("menu: %s\n", menu ? "open" : "none");
+    if (!menu) return 1;
+    Sleep(300);
+    for (const char* c = letters + 1; *c; ++c) PressKey(static_cast<WORD>(std::toupper(*c)));
+    Sleep(500);
+    std::printf("after: %s\n", FindVisibleWindow("#32768") ? "open" : "closed");
+    return 0;
+}
+
+// Answers a pop-up menu a script shows: its item's mnemonic letter, or Esc.
+int AnswerPopup(double seconds, const char* key) {
+    HWND menu = WaitFor(seconds, [] { return FindVisibleWindow("#32768"); });
+    std::printf("menu: %s\n", menu ? "open" : "none");
+    if (!menu) return 1;
+    Sleep(300);
+    PressKey(std::strcmp(key, "esc") == 0 ? VK_ESCAPE : static_cast<WORD>(std::toupper(key[0])));
+    Sleep(500);
+    std::printf("after: %s\n", FindVisibleWindow("#32768") ? "open" : "closed");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -501,6 +544,7 @@ int main(int argc, char** argv) {
     if (action == "color" && argc >= 5)
         return AnswerColor(seconds, argv[3], std::strtol(argv[4], nullptr, 0));
     if (action == "clipboard" && argc >= 5) return ExchangeClipboard(seconds, argv[3], argv[4]);
+    if (action == "popupkey" && argc >= 4) return AnswerPopup(seconds, argv[3]);
     if (action == "shotclass" && argc >= 5) {
         const char* name = argv[3];
         HWND window = WaitFor(seconds, [name]() -> HWND {
@@ -513,6 +557,7 @@ int main(int argc, char** argv) {
     }
     HWND frame = WaitForFrame(seconds);
     if (!frame) return 1;
+    if (action == "menubar" && argc >= 4) return ChooseFromMenuBar(frame, seconds, argv[3]);
     if (action == "post" && argc >= 6) {
         return PostToFrame(frame, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
                            static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)),
