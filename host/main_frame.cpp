@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include "host/about_box.h"
 #include "host/copy_data_call.h"
 #include "host/drop_target_win32.h"
 #include "host/frame_styles.h"
@@ -12,6 +13,7 @@
 #include "host/host_exceptions.h"
 #include "host/interaction_locks_win32.h"
 #include "host/open_location_dialog.h"
+#include "host/option_pages.h"
 #include "host/player_dispatch.h"
 #include "host/project_data.h"
 #include "host/project_loading_win32.h"
@@ -238,8 +240,14 @@ LRESULT CMainFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
     if ((id & 0xFFF0) == SC_SCREENSAVE &&
         (TheProject().settings.interaction.lockFlags & kLockScreenSaver))
         return 0;
-    // 32777 (options) and 32780 (about) open the option pages and the about
-    // box once those exist.
+    if (id == kConfigCommand) {
+        ShowOptionSheet(*this);
+        return 0;
+    }
+    if (id == kAboutCommand) {
+        ShowAboutBox(*this);
+        return 0;
+    }
     return DefaultProc(WM_SYSCOMMAND, wParam, lParam);
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/host_access.h"
 #include "host/host_events.h"
+#include "host/hyperlink_win32.h"
 #include "host/interaction_locks_win32.h"
 #include "host/project_loading_win32.h"
 #include "host/safe_names.h"
@@ -71,12 +72,7 @@ bool CProjectorApp::InitInstance() {
     oleStarted_ = SUCCEEDED(OleInitialize(nullptr));
 
     // Hyperlinks of the about box.
-    WNDCLASSA link = {};
-    link.style = CS_HREDRAW | CS_VREDRAW;
-    link.lpfnWndProc = DefWindowProcA;
-    link.hInstance = GetModuleHandleA(nullptr);
-    link.lpszClassName = "TOPURL";
-    RegisterClassA(&link);
+    RegisterHyperlinkClass();
 
     ProjectData& project = TheProject();
     if (!LoadProjectIdentity(project)) {

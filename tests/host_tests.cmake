@@ -63,7 +63,7 @@ endif()
 # playing the other projector or the person at the keyboard.
 if(WIN32)
     add_executable(projector_peer e2e/projector_peer.cpp e2e/peer_furniture.cpp)
-    target_link_libraries(projector_peer PRIVATE ole32 shell32 uuid)
+    target_link_libraries(projector_peer PRIVATE ole32 shell32 uuid comctl32)
 endif()
 if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_player)
     # Each script packs projects and runs them in the projector; instance
@@ -80,7 +80,7 @@ if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_pla
     # The option objects, with the peer sending tray notifications, swapping
     # clipboard texts, dropping files and photographing the status bar.
     # The splash window, photographed while it plays.
-    foreach(script option_objects splash_window menus)
+    foreach(script option_objects splash_window menus option_pages)
         add_test(NAME ${script}
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:kelpo-build>
                          $<TARGET_FILE:kelpo-projector> $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>

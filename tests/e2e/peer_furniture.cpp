@@ -3,6 +3,8 @@
 #include "peer_furniture.h"
 
 #include <ole2.h>
+#include <commctrl.h>
+#include <prsht.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -165,4 +167,56 @@ int DropFiles(HWND player, int count, char** paths) {
                 static_cast<unsigned long>(effect));
     OleUninitialize();
     return result == DRAGDROP_S_DROP ? 0 : 1;
+}
+
+namespace {
+
+struct ButtonSearch {
+    const char* text;
+    HWND found;
+};
+
+BOOL CALLBACK FindButton(HWND child, LPARAM user) {
+    auto* search = reinterpret_cast<ButtonSearch*>(user);
+    char className[32] = "", text[256] = "";
+    GetClassNameA(child, className, sizeof className);
+    GetWindowTextA(child, text, sizeof text);
+    if (std::string(className) == "Button" && std::string(text) == search->text) {
+        search->found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int ChangeSheetPage(double seconds, const char* title, int page, const char* box) {
+    HWND sheet = nullptr;
+    for (int waited = 0; waited < seconds * 10 && !sheet; ++waited) {
+        sheet = FindWindowA("#32770", title);
+        if (!sheet || !IsWindowVisible(sheet)) sheet = nullptr, Sleep(100);
+    }
+    if (!sheet) {
+        std::printf("sheet: none\n");
+        return 1;
+    }
+    Sleep(300);
+    SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
+    Sleep(300);
+    HWND current = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    char caption[128] = "";
+    GetWindowTextA(current, caption, sizeof caption);
+    std::printf("page: %s\n", caption);
+    ButtonSearch search{box, nullptr};
+    EnumChildWindows(current, FindButton, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) {
+        std::printf("box: missing\n");
+        return 1;
+    }
+    SendMessageA(search.found, BM_CLICK, 0, 0);
+    std::printf("box: %s\n",
+                SendMessageA(search.found, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "clear");
+    std::fflush(stdout);
+    PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    return 0;
 }

@@ -10,3 +10,7 @@ int PostToFrame(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 int ExchangeClipboard(double seconds, const char* expected, const char* answer);
 // An OLE drag of the file list onto the middle of the player window.
 int DropFiles(HWND player, int count, char** paths);
+// In the property sheet titled `title`: turns to page `page`, clicks the
+// check box whose text is `box`, prints the page's caption and the box's new
+// state, and presses OK.
+int ChangeSheetPage(double seconds, const char* title, int page, const char* box);

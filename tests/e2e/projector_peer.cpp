@@ -39,6 +39,9 @@
 //                                                     mnemonic letter and types the others
 //   projector_peer popupkey SECONDS KEY               types KEY (a mnemonic letter, or "esc")
 //                                                     into the pop-up menu that opens
+//   projector_peer sheet SECONDS TITLE PAGE BOX       in the property sheet TITLE, turns to page
+//                                                     PAGE (from 0), clicks the check box BOX,
+//                                                     prints it and presses OK
 //   projector_peer post SECONDS MSG WPARAM LPARAM     posts the message to the main window
 //   projector_peer clipboard SECONDS EXPECTED ANSWER  waits for the clipboard text EXPECTED,
 //                                                     prints it, then puts ANSWER there
@@ -107,6 +110,7 @@ BOOL CALLBACK PrintChildText(HWND child, LPARAM) {
     GetClassNameA(child, className, sizeof className);
     GetWindowTextA(child, text, sizeof text);
     if (std::string(className) == "Static" && text[0]) std::printf("text: %s\n", text);
+    if (std::string(className) == "TOPURL") std::printf("link: %s\n", text);
     return TRUE;
 }
 
@@ -544,6 +548,8 @@ int main(int argc, char** argv) {
     if (action == "color" && argc >= 5)
         return AnswerColor(seconds, argv[3], std::strtol(argv[4], nullptr, 0));
     if (action == "clipboard" && argc >= 5) return ExchangeClipboard(seconds, argv[3], argv[4]);
+    if (action == "sheet" && argc >= 6)
+        return ChangeSheetPage(seconds, argv[3], std::atoi(argv[4]), argv[5]);
     if (action == "popupkey" && argc >= 4) return AnswerPopup(seconds, argv[3]);
     if (action == "shotclass" && argc >= 5) {
         const char* name = argv[3];
