@@ -37,8 +37,11 @@
 //   projector_peer shotclass SECONDS CLASS FILE.bmp   saves the visible window of that class
 //   projector_peer menubar SECONDS LETTERS            opens the menu bar's menu of the first
 //                                                     mnemonic letter and types the others
-//   projector_peer popupkey SECONDS KEY               types KEY (a mnemonic letter, or "esc")
-//                                                     into the pop-up menu that opens
+//   projector_peer popupkey SECONDS KEYS              types KEYS (a mnemonic letter, or keys
+//                                                     like "up,up,enter"; "esc") into the pop-up
+//                                                     menu that opens
+//   projector_peer contextmenu SECONDS X Y KEYS       right-clicks the player at (X, Y) and types
+//                                                     KEYS into the menu that opens
 //   projector_peer sheet SECONDS TITLE PAGE BOX       in the property sheet TITLE, turns to page
 //                                                     PAGE (from 0), clicks the check box BOX,
 //                                                     prints it and presses OK
@@ -522,13 +525,28 @@ int ChooseFromMenuBar(HWND frame, double seconds, const char* letters) {
     return 0;
 }
 
-// Answers a pop-up menu a script shows: its item's mnemonic letter, or Esc.
-int AnswerPopup(double seconds, const char* key) {
+// Answers a pop-up menu that opens: KEYS is a mnemonic letter or a list
+// of keys separated by commas ("up,up,enter"; "esc" cancels).
+int AnswerPopup(double seconds, const char* keys) {
     HWND menu = WaitFor(seconds, [] { return FindVisibleWindow("#32768"); });
     std::printf("menu: %s\n", menu ? "open" : "none");
     if (!menu) return 1;
     Sleep(300);
-    PressKey(std::strcmp(key, "esc") == 0 ? VK_ESCAPE : static_cast<WORD>(std::toupper(key[0])));
+    std::string list = keys;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        std::string key =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        WORD vk = key == "esc"     ? VK_ESCAPE
+                  : key == "up"    ? VK_UP
+                  : key == "down"  ? VK_DOWN
+                  : key == "enter" ? VK_RETURN
+                                   : static_cast<WORD>(std::toupper(key.empty() ? ' ' : key[0]));
+        PressKey(vk);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
     Sleep(500);
     std::printf("after: %s\n", FindVisibleWindow("#32768") ? "open" : "closed");
     return 0;
@@ -563,13 +581,20 @@ int main(int argc, char** argv) {
     }
     HWND frame = WaitForFrame(seconds);
     if (!frame) return 1;
+    if (action == "contextmenu" && argc >= 6) {
+        LPARAM at = MAKELPARAM(std::atoi(argv[3]), std::atoi(argv[4]));
+        PostMessageA(PlayerWindow(frame), WM_RBUTTONDOWN, MK_RBUTTON, at);
+        PostMessageA(PlayerWindow(frame), WM_RBUTTONUP, 0, at);
+        return AnswerPopup(seconds, argv[5]);
+    }
     if (action == "menubar" && argc >= 4) return ChooseFromMenuBar(frame, seconds, argv[3]);
     if (action == "post" && argc >= 6) {
         return PostToFrame(frame, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
                            static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)),
                            static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)));
     }
-    if (action == "dropfiles" && argc >= 4) return DropFiles(PlayerWindow(frame), argc - 3, argv + 3);
+    if (action == "dropfiles" && argc >= 4)
+        return DropFiles(PlayerWindow(frame), argc - 3, argv + 3);
     if (action == "command" && argc >= 4) {
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0);
         return 0;
