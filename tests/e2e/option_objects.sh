@@ -164,6 +164,23 @@ expect_value tray.ini left 1
 expect_value tray.ini rightDouble 1
 expect_value tray.ini self "[object SysTray]"
 
+# ---- The host's own tray handling: a left double-click hides the window,
+# the next one shows it again.
+new_case tray-default
+movie --frames 300 -o movie.swf
+printf '_Behaviour_.bShowInSystemTray = true;\n' > init.kls
+build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" }'
+(sleep 2
+ windows "$peer" post 20 0x87D3 128 0x203 > /dev/null || true
+ sleep 1; windows "$peer" measure 2 > hidden.out || true
+ windows "$peer" post 5 0x87D3 128 0x203 > /dev/null || true
+ sleep 1; windows "$peer" measure 5 > shown.out || true
+ windows "$peer" close 5 > /dev/null) &
+run
+wait
+grep -q '^state: .* hidden$' hidden.out || fail "after one double-click: $(grep '^state' hidden.out)"
+grep -q '^state: normal visible$' shown.out || fail "after two double-clicks: $(grep '^state' shown.out)"
+
 # ---- Clipboard text from the script to the peer and back.
 new_case clipboard
 movie --frames 300 -o movie.swf
