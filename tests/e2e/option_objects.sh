@@ -222,6 +222,27 @@ expect_value drop.ini drops 1
 expect_value drop.ini files 'C:\first.txt|C:\second file.txt/2'
 expect_value drop.ini entered 1
 
+# ---- A drag that starts on the movie carries onDragGetData's result; the
+# player window takes its own drop as text.
+new_case drag-out
+movie --frames 300 -o movie.swf
+cat > init.kls <<'KLS'
+var asked = 0, dropped = "";
+var D = Application.dragdrop;
+D.enable = true;
+D.onDragGetData = function() { asked = asked + 1; return "dragged " + asked; };
+D.onDropText = function(text) { dropped = text; };
+function save() { DataFile.save("dragout.ini", "asked", "dropped"); }
+Application.setInterval(save, 200);
+KLS
+build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" }'
+(sleep 3; windows "$peer" drag 20 100 100 60 40 > /dev/null || true
+ sleep 2; windows "$peer" close 5 > /dev/null) &
+run
+wait
+expect_value dragout.ini asked 1
+expect_value dragout.ini dropped "dragged 1"
+
 # ---- A three-pane status bar with progress 50, photographed.
 if [ -n "$shots" ]; then
     new_case status-bar
