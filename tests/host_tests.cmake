@@ -45,6 +45,17 @@ if(WIN32)
     endif()
 endif()
 
+# The window parts the option objects drive (status bar, tray record, drop
+# target), under Wine with a virtual display.
+if(WIN32)
+    kelpo_add_test(window_furniture_tests unit/host/window_furniture_test.cpp)
+    target_link_libraries(window_furniture_tests PRIVATE kelpo_host)
+    if(KELPO_RUN_WINDOWS_TESTS)
+        set_tests_properties(window_furniture_tests PROPERTIES
+            ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;KELPO_NEEDS_DISPLAY=1")
+    endif()
+endif()
+
 # The system menu's items and grey states, with the projector's menu
 # resource linked in, under Wine with a virtual display.
 if(WIN32)
