@@ -19,7 +19,7 @@ class CMainFrame;
 class COptDialog {
 public:
     COptDialog(int templateId, ProjectSettings& settings)
-        : templateId_(templateId), settings_(settings) {}
+        : settings_(settings), templateId_(templateId) {}
     virtual ~COptDialog() = default;
     COptDialog(const COptDialog&) = delete;
     COptDialog& operator=(const COptDialog&) = delete;
