@@ -2,7 +2,8 @@
 # The main job: builds the release projector, its player control and the
 # builder for Windows, packs the demo project (examples/demo) into a projector and runs it
 # under Wine on a virtual display when there is no real one. A peer program
-# takes screenshots, clicks the movie's "Count" button and finally "Quit".
+# takes screenshots, clicks the movie's "Count" button, counts from the menu bar and the
+# tray icon's menu, opens the option sheet from the context menu and finally "Quit".
 set -e
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -32,7 +33,7 @@ else
     ../../tools/play-demo.sh "$bin"
 fi
 
-echo "screenshots: $(ls "$demo"/start.* "$demo"/counted.* | tr '\n' ' ')"
+echo "screenshots: $(ls "$demo"/start.* "$demo"/counted.* "$demo"/options.* | tr '\n' ' ')"
 echo "script output (DataFile): $demo/demo.ini"
 tr -d '\r' < demo.ini
 echo "trace output (script errors would be here): $demo/trace.txt"

@@ -8,6 +8,9 @@
 #include "host/host_access.h"
 #include "host/main_frame.h"
 #include "host/main_player_port.h"
+#include "host/project_data.h"
+#include "host/system_menu.h"
+#include "host/window_appearance.h"
 #include "hostobjects/host_functions.h"
 #include "hostobjects/interval_clock_win32.h"
 #include "hostobjects/player_library.h"
@@ -69,6 +72,33 @@ std::string PlayerFile() {
     return frame != nullptr ? frame->PlayerFile() : std::string();
 }
 
+// The option objects changed a setting: the frame applies it at once.
+void ApplySettings(SettingsChange change) {
+    CMainFrame* frame = TheMainFrame();
+    if (!frame || !frame->Handle()) return;
+    const ProjectSettings& settings = TheProject().settings;
+    switch (change) {
+        case SettingsChange::Frame:
+            ApplyFrame(*frame, settings.appearance);
+            ApplySizeAndPos(*frame, settings.sizeAndPos);
+            frame->StoreAspectRatio();
+            break;
+        case SettingsChange::SizeAndPos:
+            ApplySizeAndPos(*frame, settings.sizeAndPos);
+            ApplyShape(*frame, settings.appearance);
+            frame->StoreAspectRatio();
+            break;
+        case SettingsChange::Shape: ApplyShape(*frame, settings.appearance); break;
+        case SettingsChange::SystemMenu:
+            BuildSystemMenu(frame->Handle(), frame->SystemMenuBase(),
+                            settings.behaviour.contextMenu);
+            break;
+        case SettingsChange::Topmost:
+            ApplyTopmost(frame->Handle(), settings.behaviour.flags, true);
+            break;
+    }
+}
+
 }  // namespace
 
 void InstallHostObjects() {
@@ -83,6 +113,7 @@ void InstallHostObjects() {
     port.bridge = Bridge;
     port.takeDeferredClose = TakeQuitPending;
     port.playerFile = PlayerFile;
+    port.applySettings = ApplySettings;
     SetProjectorPort(port);
     SyslibHostPort syslibPort;
     syslibPort.mainWindow = MainWindow;

@@ -5,19 +5,27 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include "host/about_box.h"
 #include "host/copy_data_call.h"
+#include "host/drop_target_win32.h"
 #include "host/frame_styles.h"
 #include "host/movie_check.h"
 #include "host/host_events.h"
 #include "host/host_exceptions.h"
+#include "host/interaction_locks_win32.h"
 #include "host/open_location_dialog.h"
+#include "host/option_pages.h"
 #include "host/player_dispatch.h"
 #include "host/project_data.h"
 #include "host/project_loading_win32.h"
 #include "host/resources_win32.h"
 #include "host/system_menu.h"
+#include "host/tray_icon_win32.h"
+#include "host/tray_menu.h"
 #include "host/window_appearance.h"
 #include "host/window_placement.h"
+#include "hostobjects/menu_events.h"
+#include "hostobjects/tray_events.h"
 #include "platform/files.h"
 #include "runtime/trace.h"
 
@@ -55,10 +63,11 @@ const framework::MessageEntry CMainFrame::kEntries[] = {
     framework::OnMessage(WM_ENTERSIZEMOVE, &CMainFrame::OnEnterSizeMove),
     framework::OnMessage(WM_EXITSIZEMOVE, &CMainFrame::OnExitSizeMove),
     framework::OnMessage(WM_INITMENUPOPUP, &CMainFrame::OnInitMenuPopup),
+    framework::OnMessage(kTrayMessage, &CMainFrame::OnTrayNotify),
+    framework::OnMessage(WM_MEASUREITEM, &CMainFrame::OnMeasureItem),
+    framework::OnMessage(WM_DRAWITEM, &CMainFrame::OnDrawItem),
     framework::OnCommand(kFileOpenCommand, &CMainFrame::OnFileOpen),
-    // Still to come with their settings objects: 0x87D3 (tray icon
-    // notifications), the owner-drawn menu messages and script menu
-    // commands 47000 to 56999.
+    framework::OnCommandRange(47000, 56999, &CMainFrame::OnScriptMenuCommand),
 };
 const framework::MessageMap CMainFrame::kMap =
     framework::MakeMessageMap(&FrameWindow::kMap, kEntries);
@@ -88,10 +97,10 @@ LRESULT CMainFrame::OnCreate(WPARAM, LPARAM) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     // The status bar starts hidden; the StatusBar settings object shows it.
-    statusBar_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD, 0, 0, 0, 0, Handle(),
-                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kStatusBarId)),
-                                 nullptr, nullptr);
-    if (statusBar_) DockBar(statusBar_);
+    if (statusBar_.CreateBar(Handle(), kStatusBarId)) {
+        DockBar(statusBar_.Handle());
+        SetTheStatusBar(&statusBar_);
+    }
     return CreatePlayerHost() ? 0 : -1;
 }
 
@@ -177,6 +186,12 @@ void CMainFrame::ApplyWindowSettings() {
 
 void CMainFrame::ShutDownPlayer() { player_.StopPlayer(); }
 
+void CMainFrame::ReleaseWindowFurniture() {
+    RemoveTrayIcon();
+    DisableDropTarget();
+    ShutDownPlayer();
+}
+
 LRESULT CMainFrame::OnClose(WPARAM, LPARAM) {
     if (bridge_.busy > 0) {
         // Inside a script call: end a modal dialog the script may show, and
@@ -190,15 +205,14 @@ LRESULT CMainFrame::OnClose(WPARAM, LPARAM) {
     quitPending_ = false;
     ExecuteCommand(bridge_, "Kelpo_Quit", "");
     if (TheHostEvents().closeTraceFile) TheHostEvents().closeTraceFile();
-    // The tray icon is removed here once its object exists.
-    ShutDownPlayer();
+    ReleaseWindowFurniture();
     DestroyWindow(Handle());
     return 0;
 }
 
 LRESULT CMainFrame::OnEndSession(WPARAM wParam, LPARAM lParam) {
     if (wParam) {
-        ShutDownPlayer();
+        ReleaseWindowFurniture();
         ExecuteCommand(bridge_, "Kelpo_Quit", "");
         if (TheHostEvents().closeTraceFile) TheHostEvents().closeTraceFile();
         sessionEnding_ = true;
@@ -244,8 +258,18 @@ LRESULT CMainFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
         ShowHelpFile(Handle(), helpFile_);
         return 0;
     }
-    // 32777 (options) and 32780 (about) open the option pages and the about
-    // box once those exist.
+    // The screen-saver lock keeps the screen saver from starting.
+    if ((id & 0xFFF0) == SC_SCREENSAVE &&
+        (TheProject().settings.interaction.lockFlags & kLockScreenSaver))
+        return 0;
+    if (id == kConfigCommand) {
+        ShowOptionSheet(*this);
+        return 0;
+    }
+    if (id == kAboutCommand) {
+        ShowAboutBox(*this);
+        return 0;
+    }
     return DefaultProc(WM_SYSCOMMAND, wParam, lParam);
 }
 
@@ -301,11 +325,41 @@ LRESULT CMainFrame::OnInitMenuPopup(WPARAM wParam, LPARAM lParam) {
     HMENU menu = reinterpret_cast<HMENU>(wParam);
     if (!HIWORD(lParam) && menu == GetSystemMenu(Handle(), FALSE))
         GreyWindowCommands(menu, Handle(), TheProject().settings.appearance);
+    else
+        UpdateScriptMenu(menu);
     return DefaultProc(WM_INITMENUPOPUP, wParam, lParam);
 }
 
+// Script menu items: their commands and the icons the host draws.
+void CMainFrame::OnScriptMenuCommand(UINT id) { RunMenuCommand(id); }
+
+LRESULT CMainFrame::OnMeasureItem(WPARAM wParam, LPARAM lParam) {
+    if (MeasureMenuIcon(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+    return DefaultProc(WM_MEASUREITEM, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnDrawItem(WPARAM wParam, LPARAM lParam) {
+    if (DrawMenuIcon(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+    return DefaultProc(WM_DRAWITEM, wParam, lParam);
+}
+
+// A notification of the tray icon: the scripts' handlers, or the host's own
+// show/hide and tray menu.
+LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
+    if (wParam != kTrayIconId) return 0;
+    const UINT mouse = static_cast<UINT>(lParam);
+    if (!TheTrayIcon().useDefaultHandler) {
+        RunTrayHandler(mouse);
+        return 0;
+    }
+    HandleTrayMouse(Handle(), player_.Handle(), mouse,
+                    TheProject().settings.behaviour.contextMenu);
+    return 0;
+}
+
 LRESULT CMainFrame::OnDestroy(WPARAM, LPARAM) {
-    ShutDownPlayer();
+    SetTheStatusBar(nullptr);
+    ReleaseWindowFurniture();
     ShutDownBridge(bridge_);
     PostQuitMessage(0);
     return 0;

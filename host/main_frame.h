@@ -9,6 +9,7 @@
 #include "host/command_bridge.h"
 #include "host/framework/frame_window.h"
 #include "host/shockwave_flash.h"
+#include "host/status_bar_win32.h"
 #include "host/window_messages.h"
 
 namespace kelpo {
@@ -64,6 +65,10 @@ protected:
     LRESULT OnEnterSizeMove(WPARAM wParam, LPARAM lParam);
     LRESULT OnExitSizeMove(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitMenuPopup(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMeasureItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDrawItem(WPARAM wParam, LPARAM lParam);
+    void OnScriptMenuCommand(UINT id);
     void OnFileOpen(UINT id);
 
 private:
@@ -71,13 +76,15 @@ private:
     static void OnPlayerEvent(void* user, DISPID id, DISPPARAMS* params);
     bool CreatePlayerHost();
     void ShutDownPlayer();
+    // Tray icon, drop target and player go before the window.
+    void ReleaseWindowFurniture();
 
     static const framework::MessageEntry kEntries[];
     static const framework::MessageMap kMap;
 
     CShockwaveFlash player_;
     CommandBridge bridge_;
-    HWND statusBar_ = nullptr;
+    CMyStatusBar statusBar_;
     bool noMovie_ = false;
     bool quitPending_ = false;
     bool sessionEnding_ = false;

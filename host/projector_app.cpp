@@ -6,11 +6,14 @@
 
 #include "host/host_access.h"
 #include "host/host_events.h"
+#include "host/hyperlink_win32.h"
+#include "host/interaction_locks_win32.h"
 #include "host/project_loading_win32.h"
 #include "host/safe_names.h"
 #include "host/script_resources_win32.h"
 #include "host/script_watch_win32.h"
 #include "host/system_menu.h"
+#include "host/tray_icon_win32.h"
 #include "host/window_appearance.h"
 #include "platform/files.h"
 
@@ -70,12 +73,7 @@ bool CProjectorApp::InitInstance() {
     oleStarted_ = SUCCEEDED(OleInitialize(nullptr));
 
     // Hyperlinks of the about box.
-    WNDCLASSA link = {};
-    link.style = CS_HREDRAW | CS_VREDRAW;
-    link.lpfnWndProc = DefWindowProcA;
-    link.hInstance = GetModuleHandleA(nullptr);
-    link.lpszClassName = "TOPURL";
-    RegisterClassA(&link);
+    RegisterHyperlinkClass();
 
     ProjectData& project = TheProject();
     if (!LoadProjectIdentity(project)) {
@@ -104,14 +102,26 @@ bool CProjectorApp::InitInstance() {
     const ProjectSettings& settings = project.settings;
     if (settings.misc.flags & kMiscMuteSpeakers) speakers_ = MuteSpeakers();
     BuildSystemMenu(frame_->Handle(), frame_->SystemMenuBase(), settings.behaviour.contextMenu);
-    // The interaction locks and the tray icon are applied here as their
-    // settings objects arrive.
+    ReapplyInteractionLocks(settings.interaction.lockFlags);
+    if (settings.behaviour.flags & kBehaviourShowInSystemTray) AddStartTrayIcon();
     StartMovie();
     frame_->StoreAspectRatio();
     ApplyTopmost(frame_->Handle(), settings.behaviour.flags, false);
     ApplyMiscOptions(*frame_, settings.misc);
     UpdateWindow(frame_->Handle());
     return true;
+}
+
+// The application's icon, or icon 198, with the caption as tooltip.
+void CProjectorApp::AddStartTrayIcon() {
+    const bool appIcon = TheProject().settings.behaviour.flags & kBehaviourTrayUsesAppIcon;
+    SetTrayIconImage(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
+                                                   MAKEINTRESOURCEA(appIcon ? kApplicationIcon : 198),
+                                                   IMAGE_ICON, 16, 16, 0)));
+    char caption[128] = "";
+    GetWindowTextA(frame_->Handle(), caption, sizeof caption);
+    SetTrayTip(caption);
+    AddTrayIcon(frame_->Handle());
 }
 
 void CProjectorApp::StartMovie() {
@@ -138,6 +148,7 @@ int CProjectorApp::ExitInstance() {
     if (frame_ && frame_->Handle()) DestroyWindow(frame_->Handle());
     frame_.reset();
     StopScriptWatch();
+    UndoAllInteractionLocks();
     RestoreSpeakers(speakers_);
     UnloadHtmlHelp();
     ProjectData& project = TheProject();

@@ -18,6 +18,8 @@ class CProjectorApp : public framework::Application {
 public:
     CMainFrame* Frame() { return frame_.get(); }
     bool InstallHook() const { return installHook_; }
+    // What the host changed of the speakers' mute state.
+    SpeakerMuteState& Speakers() { return speakers_; }
 
 protected:
     bool InitInstance() override;
@@ -28,6 +30,7 @@ private:
     bool RunInstallHook();
     bool CreateOwnerWindow(HICON icon);
     void StartMovie();
+    void AddStartTrayIcon();
 
     std::unique_ptr<CMainFrame> frame_;
     HWND owner_ = nullptr;

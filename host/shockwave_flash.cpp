@@ -2,6 +2,8 @@
 // the player menu, and the input filter.
 #include "host/shockwave_flash.h"
 
+#include "host/drop_target_win32.h"
+
 #include <windowsx.h>
 
 #include <vector>
@@ -303,6 +305,10 @@ bool CShockwaveFlash::FilterLeftButton(UINT message, WPARAM wParam, LPARAM lPara
         // settings object hooks in here).
         if (message == WM_LBUTTONDOWN) pressPassed_ = true;
         if (message == WM_LBUTTONUP) pressPassed_ = false;
+        if (message == WM_MOUSEMOVE && pressPassed_ && (wParam & MK_LBUTTON)) {
+            pressPassed_ = false;
+            if (StartMovieDrag()) return false;
+        }
         return true;
     }
     POINT cursor;

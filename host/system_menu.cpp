@@ -19,8 +19,10 @@ std::string ItemText(HMENU menu, int index) {
     return text;
 }
 
+}  // namespace
+
 // A deep copy of a popup menu: the system menu must own its items.
-HMENU CopyPopup(HMENU source, int depth = 0) {
+HMENU CopyPopup(HMENU source, int depth) {
     HMENU copy = CreatePopupMenu();
     if (!copy || depth > 8) return copy;
     const int count = GetMenuItemCount(source);
@@ -43,8 +45,6 @@ HMENU CopyPopup(HMENU source, int depth = 0) {
     }
     return copy;
 }
-
-}  // namespace
 
 void BuildSystemMenu(HWND frame, int baseCount, uint32_t contextMenu) {
     HMENU menu = GetSystemMenu(frame, FALSE);

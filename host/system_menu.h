@@ -20,6 +20,9 @@ constexpr UINT kSystemMenuResource = 130;
 // for (1 Config, 16 player submenu, 256 About, 4096 Help; 2 adds nothing).
 void BuildSystemMenu(HWND frame, int baseCount, uint32_t contextMenu);
 
+// A deep copy of a popup menu (the menu it goes into owns it).
+HMENU CopyPopup(HMENU source, int depth = 0);
+
 // Greys Restore, Size, Maximize and Minimize as the window's state and the
 // appearance settings allow.
 void GreyWindowCommands(HMENU menu, HWND frame, const AppearanceSettings& appearance);

@@ -18,6 +18,8 @@
 #include "hostobjects/command_items.h"
 #include "hostobjects/file_association_win32.h"
 #include "hostobjects/interval_timers.h"
+#include "hostobjects/option_handlers.h"
+#include "hostobjects/option_objects.h"
 #include "hostobjects/player_port.h"
 #include "hostobjects/registry_names.h"
 #include "hostobjects/trace_file.h"
@@ -54,30 +56,14 @@ enum Property {
     kOnMovieError,
 };
 const MemberRow kPropertyNames[] = {
-    {"Appearance",
-     "Object, read-only: the window appearance options, the global `_Appearance_` "
-     "(undefined until the option objects exist)"},
-    {"SizeAndPos",
-     "Object, read-only: the size and position options, the global `_SizeAndPos_` "
-     "(undefined until the option objects exist)"},
-    {"Interaction",
-     "Object, read-only: the interaction options, the global `_Interaction_` "
-     "(undefined until the option objects exist)"},
-    {"Behaviour",
-     "Object, read-only: the behaviour options, the global `_Behaviour_` (undefined "
-     "until the option objects exist)"},
-    {"SysTray",
-     "Object, read-only: the tray icon options, the global `_Tray_` (undefined until the "
-     "option objects exist)"},
-    {"dragdrop",
-     "Object, read-only: the drag and drop options, the global `_DragDrop_` (undefined "
-     "until the option objects exist)"},
-    {"clipboard",
-     "Object, read-only: the clipboard options, the global `_Clipboard_` (undefined "
-     "until the option objects exist)"},
-    {"StatusBar",
-     "Object, read-only: the status bar options, the global `_StatusBar_` (undefined "
-     "until the option objects exist)"},
+    {"Appearance", "Object, read-only: the window appearance options, the global `_Appearance_`"},
+    {"SizeAndPos", "Object, read-only: the size and position options, the global `_SizeAndPos_`"},
+    {"Interaction", "Object, read-only: the interaction options, the global `_Interaction_`"},
+    {"Behaviour", "Object, read-only: the behaviour options, the global `_Behaviour_`"},
+    {"SysTray", "Object, read-only: the tray icon options, the global `_Tray_`"},
+    {"dragdrop", "Object, read-only: the drag and drop options, the global `_DragDrop_`"},
+    {"clipboard", "Object, read-only: the clipboard options, the global `_Clipboard_`"},
+    {"StatusBar", "Object, read-only: the status bar options, the global `_StatusBar_`"},
     {"cmdLine", "String, read-only: the whole command line of the process"},
     {"cmdItems", "Array, read-only: the command-line items after the program, quotes removed"},
     {"cursor",
@@ -288,6 +274,7 @@ void MarkApplication(NativeClass* klass, void*) {
 void ReleaseEngine(void* engine) {
     StopAllIntervals();
     DetachEventEngine(static_cast<ScriptContext*>(engine));
+    DetachOptionEngine(static_cast<ScriptContext*>(engine));
 }
 
 const ClassSpec kApplicationClass = {
@@ -311,9 +298,9 @@ const ClassSpec kApplicationClass = {
 void RegisterApplicationClass(ScriptContext* context) {
     DefineClass(context, kApplicationClass, context, ReleaseEngine);
     AttachEventEngine(context);
-    // The option objects "_Appearance_", "_SizeAndPos_", "_Interaction_",
-    // "_Behaviour_", "_Tray_", "_DragDrop_", "_Clipboard_" and "_StatusBar_"
-    // are registered here, in this order, once their classes exist.
+    // "_Appearance_", "_SizeAndPos_", "_Interaction_", "_Behaviour_",
+    // "_Tray_", "_DragDrop_", "_Clipboard_" and "_StatusBar_", in this order.
+    RegisterOptionObjects(context);
 }
 
 }  // namespace kelpo

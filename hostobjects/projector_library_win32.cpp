@@ -10,7 +10,9 @@
 #include "hostobjects/flash_player_classes.h"
 #include "hostobjects/form_class.h"
 #include "hostobjects/host_functions.h"
+#include "hostobjects/menu_class.h"
 #include "hostobjects/player_library.h"
+#include "hostobjects/splash_class.h"
 
 namespace kelpo {
 

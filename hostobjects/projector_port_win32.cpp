@@ -29,4 +29,8 @@ bool TakeDeferredClose() { return gPort.takeDeferredClose && gPort.takeDeferredC
 
 std::string ProjectorPlayerFile() { return gPort.playerFile ? gPort.playerFile() : std::string(); }
 
+void ApplyProjectorSettings(SettingsChange change) {
+    if (gPort.applySettings) gPort.applySettings(change);
+}
+
 }  // namespace kelpo

@@ -12,6 +12,16 @@ namespace kelpo {
 
 struct CommandBridge;
 
+// What the option objects ask the main frame to apply again after a
+// setting changed.
+enum class SettingsChange {
+    Frame,       // styles, caption and scale mode, then size and position
+    SizeAndPos,  // size and position for the current movie, then the shape
+    Shape,       // the clip shape or transparent background
+    SystemMenu,  // the items the context-menu word adds
+    Topmost,     // start minimized and always on top
+};
+
 struct ProjectorPort {
     HWND (*mainWindow)() = nullptr;
     HWND (*playerWindow)() = nullptr;
@@ -27,6 +37,7 @@ struct ProjectorPort {
     // The player control file the main frame was created from; "" for the
     // installed control.
     std::string (*playerFile)() = nullptr;
+    void (*applySettings)(SettingsChange change) = nullptr;
 };
 
 void SetProjectorPort(const ProjectorPort& port);
@@ -38,5 +49,6 @@ bool SetProjectorPlayerClipRegion(HRGN region);
 CommandBridge* ProjectorCommandBridge();
 bool TakeDeferredClose();
 std::string ProjectorPlayerFile();
+void ApplyProjectorSettings(SettingsChange change);
 
 }  // namespace kelpo

@@ -6,6 +6,7 @@ kelpo_add_test(project_data_tests
     unit/host/settings_stream_test.cpp
     unit/host/movie_list_test.cpp
     unit/host/stored_menu_test.cpp
+    unit/host/menu_commands_test.cpp
     unit/host/id_resource_test.cpp
     unit/host/instance_folder_test.cpp
     unit/host/additional_files_test.cpp
@@ -46,6 +47,17 @@ if(WIN32)
     endif()
 endif()
 
+# The window parts the option objects drive (status bar, tray record, drop
+# target), under Wine with a virtual display.
+if(WIN32)
+    kelpo_add_test(window_furniture_tests unit/host/window_furniture_test.cpp)
+    target_link_libraries(window_furniture_tests PRIVATE kelpo_host)
+    if(KELPO_RUN_WINDOWS_TESTS)
+        set_tests_properties(window_furniture_tests PROPERTIES
+            ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;KELPO_NEEDS_DISPLAY=1")
+    endif()
+endif()
+
 # The system menu's items and grey states, with the projector's menu
 # resource linked in, under Wine with a virtual display.
 if(WIN32)
@@ -63,7 +75,8 @@ endif()
 # End to end: packaged projects run in the projector, with a peer process
 # playing the other projector or the person at the keyboard.
 if(WIN32)
-    add_executable(projector_peer e2e/projector_peer.cpp)
+    add_executable(projector_peer e2e/projector_peer.cpp e2e/peer_furniture.cpp)
+    target_link_libraries(projector_peer PRIVATE ole32 shell32 uuid comctl32)
 endif()
 if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_player)
     # Each script packs projects and runs them in the projector; instance
@@ -78,6 +91,17 @@ if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_pla
             ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
     endforeach()
     set_tests_properties(packaged_project PROPERTIES RESOURCE_LOCK wine_temp)
+    # The option objects, with the peer sending tray notifications, swapping
+    # clipboard texts, dropping files and photographing the status bar.
+    # The splash window, photographed while it plays.
+    foreach(script option_objects splash_window menus option_pages)
+        add_test(NAME ${script}
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:kelpo-build>
+                         $<TARGET_FILE:kelpo-projector> $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>
+                         $<TARGET_FILE:projector_peer> ${KELPO_TEST_RUNNER} ${CMAKE_BINARY_DIR}/screenshots)
+        set_tests_properties(${script} PROPERTIES TIMEOUT 900 RESOURCE_LOCK wine_temp
+            ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+    endforeach()
     # The main window's appearance, measured and photographed by the peer;
     # the screenshots stay in the build folder.
     add_test(NAME window_appearance

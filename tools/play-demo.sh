@@ -1,8 +1,11 @@
 #!/bin/sh
 # Plays the packed demo in the current folder while a peer program takes a
-# screenshot, clicks "Count" three times, takes another, measures the main
-# window and clicks "Quit"; the rectangle the demo's script reported for its
-# main window must be the measured one.
+# screenshot, clicks "Count" three times, takes another, counts once more
+# from the menu bar and once from the tray icon's menu, opens the option
+# sheet from the context menu (photographed, then cancelled), measures the
+# main window and clicks "Quit"; the rectangle the demo's script reported
+# for its main window must be the measured one, and five counts must have
+# been made.
 #   usage: play-demo.sh BIN_FOLDER   (run from the folder of KelpoDemo.exe)
 set -e
 bin=$1
@@ -17,6 +20,17 @@ for click in 1 2 3; do
     sleep 1
 done
 peer screenshot 5 counted.bmp
+# Demo > Count from the menu bar, then Count from the tray icon's menu.
+peer menubar 10 dc > /dev/null
+sleep 1
+peer post 5 0x87D3 128 0x205
+peer popupkey 10 c > /dev/null
+sleep 1
+# The context menu's "Config..." (the last item but one), photographed.
+peer contextmenu 10 300 200 up,up,enter > /dev/null
+peer shotclass 10 '#32770' options.bmp
+peer button 5 Options 2 > /dev/null
+sleep 1
 peer measure 5 | tr -d '\r' > measured.txt
 peer click 5 404 240
 wait $demo
@@ -26,3 +40,6 @@ reported=$(tr -d '\r' < demo.ini | sed -n '/^\[mainWindow\]/,/^\[/p' | sed -n 's
            python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.stdin.read().strip()))')
 echo "main window: $measured (measured), $reported (reported by the script)"
 [ "$measured" = "$reported" ] || { echo "the script's main window differs from the measured one"; exit 1; }
+clicks=$(tr -d '\r' < demo.ini | sed -n '/^\[clicks\]/,/^\[/p' | sed -n 's/^value=//p')
+echo "counts: $clicks (three clicks, the menu bar, the tray menu)"
+[ "$clicks" = 5 ] || { echo "expected 5 counts"; exit 1; }

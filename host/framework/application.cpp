@@ -23,8 +23,9 @@ Application::~Application() {
 Application* Application::Current() { return currentApplication; }
 
 bool Application::PreTranslateMessage(MSG& message) {
-    return accelerators_ && mainWindow_ &&
-           TranslateAcceleratorA(mainWindow_, accelerators_, &message);
+    if (!mainWindow_) return false;
+    if (accelerators_ && TranslateAcceleratorA(mainWindow_, accelerators_, &message)) return true;
+    return menuAccelerators_ && TranslateAcceleratorA(mainWindow_, menuAccelerators_, &message);
 }
 
 int Application::Run() {

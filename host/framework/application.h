@@ -22,6 +22,8 @@ public:
     void SetMainWindow(HWND hwnd) { mainWindow_ = hwnd; }
     // Accelerators translated for the main window before dispatching.
     void SetAccelerators(HACCEL accelerators) { accelerators_ = accelerators; }
+    // A second table, of the scripts' menus, tried after the first.
+    void SetMenuAccelerators(HACCEL accelerators) { menuAccelerators_ = accelerators; }
 
     static Application* Current();
 
@@ -44,6 +46,7 @@ protected:
 private:
     HWND mainWindow_ = nullptr;
     HACCEL accelerators_ = nullptr;
+    HACCEL menuAccelerators_ = nullptr;
 };
 
 }  // namespace kelpo::framework

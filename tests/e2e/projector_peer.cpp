@@ -38,6 +38,21 @@
 //                                                     window's rectangle each time it changes,
 //                                                     sampled every millisecond or so, until the
 //                                                     window closes or SECONDS pass
+//   projector_peer shotclass SECONDS CLASS FILE.bmp   saves the visible window of that class
+//   projector_peer menubar SECONDS LETTERS            opens the menu bar's menu of the first
+//                                                     mnemonic letter and types the others
+//   projector_peer popupkey SECONDS KEYS              types KEYS (a mnemonic letter, or keys
+//                                                     like "up,up,enter"; "esc") into the pop-up
+//                                                     menu that opens
+//   projector_peer contextmenu SECONDS X Y KEYS       right-clicks the player at (X, Y) and types
+//                                                     KEYS into the menu that opens
+//   projector_peer sheet SECONDS TITLE PAGE BOX       in the property sheet TITLE, turns to page
+//                                                     PAGE (from 0), clicks the check box BOX,
+//                                                     prints it and presses OK
+//   projector_peer post SECONDS MSG WPARAM LPARAM     posts the message to the main window
+//   projector_peer clipboard SECONDS EXPECTED ANSWER  waits for the clipboard text EXPECTED,
+//                                                     prints it, then puts ANSWER there
+//   projector_peer dropfiles SECONDS PATH...          drags the files onto the player (OLE)
 //   projector_peer window SECONDS TITLE               shows a window of its own titled TITLE
 //                                                     until it is closed or SECONDS pass;
 //                                                     prints its last rectangle and state
@@ -47,8 +62,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cctype>
 #include <string>
 #include <vector>
+
+#include "peer_furniture.h"
 
 namespace {
 
@@ -98,6 +117,7 @@ BOOL CALLBACK PrintChildText(HWND child, LPARAM) {
     GetClassNameA(child, className, sizeof className);
     GetWindowTextA(child, text, sizeof text);
     if (std::string(className) == "Static" && text[0]) std::printf("text: %s\n", text);
+    if (std::string(className) == "TOPURL") std::printf("link: %s\n", text);
     return TRUE;
 }
 
@@ -503,6 +523,58 @@ int OwnWindow(double seconds, const char* title) {
     return 0;
 }
 
+void PressKey(WORD vk) {
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = vk;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof input[0]);
+    Sleep(150);
+}
+
+// Works the main window's menu bar as a person does from the keyboard: the
+// first letter opens its menu (Alt and the letter), the others choose in it.
+int ChooseFromMenuBar(HWND frame, double seconds, const char* letters) {
+    if (!letters[0]) return 1;
+    SetForegroundWindow(frame);
+    PostMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, std::tolower(letters[0]));
+    HWND menu = WaitFor(seconds, [] { return FindVisibleWindow("#32768"); });
+    std::printf("menu: %s\n", menu ? "open" : "none");
+    if (!menu) return 1;
+    Sleep(300);
+    for (const char* c = letters + 1; *c; ++c) PressKey(static_cast<WORD>(std::toupper(*c)));
+    Sleep(500);
+    std::printf("after: %s\n", FindVisibleWindow("#32768") ? "open" : "closed");
+    return 0;
+}
+
+// Answers a pop-up menu that opens: KEYS is a mnemonic letter or a list
+// of keys separated by commas ("up,up,enter"; "esc" cancels).
+int AnswerPopup(double seconds, const char* keys) {
+    HWND menu = WaitFor(seconds, [] { return FindVisibleWindow("#32768"); });
+    std::printf("menu: %s\n", menu ? "open" : "none");
+    if (!menu) return 1;
+    Sleep(300);
+    std::string list = keys;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        std::string key =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        WORD vk = key == "esc"     ? VK_ESCAPE
+                  : key == "up"    ? VK_UP
+                  : key == "down"  ? VK_DOWN
+                  : key == "enter" ? VK_RETURN
+                                   : static_cast<WORD>(std::toupper(key.empty() ? ' ' : key[0]));
+        PressKey(vk);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    Sleep(500);
+    std::printf("after: %s\n", FindVisibleWindow("#32768") ? "open" : "closed");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -516,8 +588,36 @@ int main(int argc, char** argv) {
     if (action == "window" && argc >= 4) return OwnWindow(seconds, argv[3]);
     if (action == "color" && argc >= 5)
         return AnswerColor(seconds, argv[3], std::strtol(argv[4], nullptr, 0));
+    if (action == "clipboard" && argc >= 5) return ExchangeClipboard(seconds, argv[3], argv[4]);
+    if (action == "sheet" && argc >= 6)
+        return ChangeSheetPage(seconds, argv[3], std::atoi(argv[4]), argv[5]);
+    if (action == "popupkey" && argc >= 4) return AnswerPopup(seconds, argv[3]);
+    if (action == "shotclass" && argc >= 5) {
+        const char* name = argv[3];
+        HWND window = WaitFor(seconds, [name]() -> HWND {
+            HWND found = FindWindowA(name, nullptr);
+            return found && IsWindowVisible(found) ? found : nullptr;
+        });
+        if (!window) return 1;
+        Sleep(500);  // let the movie paint
+        return Screenshot(window, argv[4]);
+    }
     HWND frame = WaitForFrame(seconds);
     if (!frame) return 1;
+    if (action == "contextmenu" && argc >= 6) {
+        LPARAM at = MAKELPARAM(std::atoi(argv[3]), std::atoi(argv[4]));
+        PostMessageA(PlayerWindow(frame), WM_RBUTTONDOWN, MK_RBUTTON, at);
+        PostMessageA(PlayerWindow(frame), WM_RBUTTONUP, 0, at);
+        return AnswerPopup(seconds, argv[5]);
+    }
+    if (action == "menubar" && argc >= 4) return ChooseFromMenuBar(frame, seconds, argv[3]);
+    if (action == "post" && argc >= 6) {
+        return PostToFrame(frame, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                           static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)),
+                           static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)));
+    }
+    if (action == "dropfiles" && argc >= 4)
+        return DropFiles(PlayerWindow(frame), argc - 3, argv + 3);
     if (action == "command" && argc >= 4) {
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0);
         return 0;

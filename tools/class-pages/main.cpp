@@ -28,6 +28,8 @@
 #include "hostobjects/host_functions.h"
 #include "devices/desktop_toy_class.h"
 #include "devices/directx_classes.h"
+#include "hostobjects/menu_class.h"
+#include "hostobjects/splash_class.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
 #endif

@@ -1,0 +1,221 @@
+// The drop target and the drag source are small COM objects of their own;
+// the drop target lives while it is registered, the drag objects for one
+// DoDragDrop.
+#include "host/drop_target_win32.h"
+
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstring>
+
+namespace kelpo {
+namespace {
+
+DropHandlers gHandlers;
+HWND gWindow = nullptr;
+
+bool Offers(IDataObject* data, CLIPFORMAT format) {
+    FORMATETC wanted{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    return data && data->QueryGetData(&wanted) == S_OK;
+}
+
+class DropTarget final : public IDropTarget {
+public:
+    virtual ~DropTarget() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IDropTarget) {
+            *out = static_cast<IDropTarget*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+        text_ = Offers(data, CF_TEXT);
+        files_ = Offers(data, CF_HDROP);
+        if (gHandlers.enter) gHandlers.enter(text_, files_);
+        *effect = text_ || files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+        if (gHandlers.over) gHandlers.over(text_, files_);
+        *effect = text_ || files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override {
+        if (gHandlers.leave) gHandlers.leave();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+        bool handled = false;
+        STGMEDIUM medium{};
+        FORMATETC text{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        FORMATETC files{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        if (data && data->GetData(&text, &medium) == S_OK) {
+            // The block need not end in a NUL: read within its size.
+            size_t size = GlobalSize(medium.hGlobal);
+            if (const char* bytes = static_cast<const char*>(GlobalLock(medium.hGlobal))) {
+                std::string value(bytes, strnlen(bytes, size));
+                GlobalUnlock(medium.hGlobal);
+                handled = gHandlers.dropText && gHandlers.dropText(value);
+            }
+            ReleaseStgMedium(&medium);
+        } else if (data && data->GetData(&files, &medium) == S_OK) {
+            std::vector<std::string> paths = DroppedPaths(static_cast<HDROP>(medium.hGlobal));
+            handled = gHandlers.dropFiles && gHandlers.dropFiles(paths);
+            ReleaseStgMedium(&medium);
+        }
+        *effect = handled ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        return S_OK;
+    }
+
+private:
+    ULONG refs_ = 1;
+    bool text_ = false;
+    bool files_ = false;
+};
+
+// Text for a drag out of the movie.
+class TextData final : public IDataObject {
+public:
+    virtual ~TextData() = default;
+    explicit TextData(std::string text) : text_(std::move(text)) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IDataObject) {
+            *out = static_cast<IDataObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text_.size() + 1);
+        if (!block) return E_OUTOFMEMORY;
+        std::memcpy(GlobalLock(block), text_.c_str(), text_.size() + 1);
+        GlobalUnlock(block);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = block;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+        return format && format->cfFormat == CF_TEXT && (format->tymed & TYMED_HGLOBAL)
+                   ? S_OK
+                   : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        if (out) out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
+        if (direction != DATADIR_GET) return E_NOTIMPL;
+        static FORMATETC formats[] = {{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}};
+        return SHCreateStdEnumFmtEtc(1, formats, out);
+    }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+
+private:
+    ULONG refs_ = 1;
+    std::string text_;
+};
+
+class DropSource final : public IDropSource {
+public:
+    virtual ~DropSource() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IDropSource) {
+            *out = static_cast<IDropSource*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
+        if (escape) return DRAGDROP_S_CANCEL;
+        return keys & MK_LBUTTON ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+
+private:
+    ULONG refs_ = 1;
+};
+
+}  // namespace
+
+void SetDropHandlers(const DropHandlers& handlers) { gHandlers = handlers; }
+
+bool EnableDropTarget(HWND window) {
+    if (gWindow || !window) return false;
+    DropTarget* target = new DropTarget;
+    HRESULT result = RegisterDragDrop(window, target);
+    target->Release();  // the registration holds it
+    if (FAILED(result)) return false;
+    gWindow = window;
+    return true;
+}
+
+void DisableDropTarget() {
+    if (!gWindow) return;
+    if (IsWindow(gWindow)) RevokeDragDrop(gWindow);
+    gWindow = nullptr;
+}
+
+bool DropTargetEnabled() { return gWindow != nullptr && IsWindow(gWindow); }
+
+bool StartMovieDrag() {
+    if (!DropTargetEnabled() || !gHandlers.dragText) return false;
+    std::string text;
+    if (!gHandlers.dragText(text)) return false;
+    TextData* data = new TextData(text);
+    DropSource* source = new DropSource;
+    DWORD effect = DROPEFFECT_NONE;
+    DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
+    data->Release();
+    source->Release();
+    return true;
+}
+
+std::vector<std::string> DroppedPaths(HDROP drop) {
+    std::vector<std::string> paths;
+    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char path[MAX_PATH] = "";
+        UINT length = DragQueryFileA(drop, i, path, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) paths.emplace_back(path, length);
+    }
+    return paths;
+}
+
+}  // namespace kelpo

@@ -1,0 +1,134 @@
+// "_DragDrop_": dropping text and files on the player window, and dragging
+// text out of the movie. The handlers run in the option objects' engine
+// with the "_DragDrop_" object as `this`.
+#include <windows.h>
+
+#include "host/drop_target_win32.h"
+#include "hostobjects/option_handlers.h"
+#include "hostobjects/option_objects.h"
+#include "hostobjects/projector_port_win32.h"
+#include "runtime/array.h"
+#include "runtime/convert.h"
+#include "runtime/native_args.h"
+
+namespace kelpo {
+namespace {
+
+constexpr char kThis[] = "_DragDrop_";
+
+enum Property {
+    kEnable,
+    kOnDragEnterText,
+    kOnDragEnterFiles,
+    kOnDragLeave,
+    kOnDragOverText,
+    kOnDragOverFiles,
+    kOnDropText,
+    kOnDropFiles,
+    kOnDragGetData,
+};
+const MemberRow kProperties[] = {
+    {"enable", "Boolean: whether text and files can be dropped on the player window"},
+    {"onDragEnter_Text", "Function: called when a drag offering text enters the window"},
+    {"onDragEnter_Files", "Function: called when a drag offering files enters the window"},
+    {"onDragLeave", "Function: called when a drag leaves the window"},
+    {"onDragOver_Text", "Function: called while a drag offering text moves over the window"},
+    {"onDragOver_Files", "Function: called while a drag offering files moves over the window"},
+    {"onDropText", "Function: called with the dropped text (String)"},
+    {"onDropFiles", "Function: called with the dropped files (Array of paths)"},
+    {"onDragGetData",
+     "Function: called when a drag starts from the movie; its result, as text, is what is "
+     "dragged"},
+};
+
+OptionSlot SlotOf(int member) {
+    return static_cast<OptionSlot>(static_cast<int>(OptionSlot::DragEnterText) + member -
+                                   kOnDragEnterText);
+}
+
+void Call(OptionSlot slot) { CallOptionHandler(slot, kThis, nullptr); }
+
+void OnEnter(bool text, bool files) {
+    if (files) Call(OptionSlot::DragEnterFiles);
+    if (text) Call(OptionSlot::DragEnterText);
+}
+void OnOver(bool text, bool files) {
+    if (files) Call(OptionSlot::DragOverFiles);
+    if (text) Call(OptionSlot::DragOverText);
+}
+void OnLeave() { Call(OptionSlot::DragLeave); }
+
+bool OnDropText(const std::string& text) {
+    return CallOptionHandler(OptionSlot::DropText, kThis, [&](ScriptContext* context, Value* args) {
+        args[1] = AnsiString(context, text);
+        return 1;
+    });
+}
+
+bool OnDropFiles(const std::vector<std::string>& paths) {
+    return CallOptionHandler(OptionSlot::DropFiles, kThis,
+                             [&](ScriptContext* context, Value* args) {
+                                 args[1] = NewArray(context, paths.size());
+                                 for (size_t i = 0; i < paths.size(); ++i)
+                                     ArraySet(context, args[1], AnsiString(context, paths[i]), i);
+                                 return 1;
+                             });
+}
+
+// A picture result would be dragged as a bitmap once the Image class
+// exists; until then every result is dragged as its text.
+bool OnDragText(std::string& text) {
+    return CallOptionHandler(OptionSlot::DragGetData, kThis, nullptr,
+                             [&](ScriptContext* context, const Value& result) {
+                                 text = AnsiOfValue(context, result, 1 << 20);
+                             });
+}
+
+int DragDropProperty(ScriptContext* context, NativeClass*, void*, int member, int isSet,
+                     Value* io) {
+    if (!isSet) {
+        *io = member == kEnable ? MakeBoolean(DropTargetEnabled())
+                                : OptionHandler(context, SlotOf(member));
+        return 1;
+    }
+    if (member != kEnable) {
+        SetOptionHandler(context, SlotOf(member), *io, true);
+        return 1;
+    }
+    // Enabling twice keeps dropping on (the registration stays as it is).
+    if (ToBoolean(context, *io)) {
+        if (!DropTargetEnabled()) {
+            DisableDropTarget();  // a target left on a window that is gone
+            EnableDropTarget(ProjectorPlayerWindow());
+        }
+    } else {
+        DisableDropTarget();
+    }
+    return 1;
+}
+
+const ClassSpec kDragDropClass = {
+    .name = "_DragDrop_",
+    .text = u"[object DragDrop]",
+    .about = "Dropping text and files on the player window and dragging text out of the movie",
+    .properties = kProperties,
+    .property = DragDropProperty,
+    .call = CallOptionObject,
+    .construct = ConstructOptionObject,
+};
+
+}  // namespace
+
+void RegisterDragDropObject(ScriptContext* context) {
+    DefineClass(context, kDragDropClass);
+    DropHandlers handlers;
+    handlers.enter = OnEnter;
+    handlers.over = OnOver;
+    handlers.leave = OnLeave;
+    handlers.dropText = OnDropText;
+    handlers.dropFiles = OnDropFiles;
+    handlers.dragText = OnDragText;
+    SetDropHandlers(handlers);
+}
+
+}  // namespace kelpo

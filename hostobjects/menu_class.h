@@ -1,0 +1,11 @@
+// Registration of the Menu class (its place in the registration order is
+// the host's Menu step).
+#pragma once
+
+#include "runtime/context.h"
+
+namespace kelpo {
+
+void RegisterMenuClass(ScriptContext* context);
+
+}  // namespace kelpo

@@ -1,0 +1,11 @@
+// Registration of the SplashWnd class (its place in the registration order
+// is the host's SplashWnd step).
+#pragma once
+
+#include "runtime/context.h"
+
+namespace kelpo {
+
+void RegisterSplashWndClass(ScriptContext* context);
+
+}  // namespace kelpo

@@ -1,0 +1,60 @@
+#!/bin/sh
+# The option sheet and the about box in the real projector under Wine: the
+# sheet opened by the "Config..." command, a page changed by the peer and
+# accepted, the options stored in the registry and the window changed at
+# once; the about box opened by Application.about() with the project's
+# texts and links, read by the peer.
+#
+#   option_pages.sh KELPO_BUILD PROJECTOR PLAYER_DLL MAKE_TEST_MOVIE PEER RUNNER
+set -e
+. "$(dirname "$0")/projector_case_lib.sh"
+
+# ---- Behaviour page: "Always on top" ticked and accepted.
+new_case sheet
+movie --frames 300 -o movie.swf
+cat > init.kls <<'KLS'
+var onTop = false;
+function save() { onTop = _Behaviour_.bAlwaysOnTop; DataFile.save("sheet.ini", "onTop"); }
+Application.setInterval(save, 200);
+KLS
+build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" },
+  "behaviour": { "contextMenu": ["configure", "about"], "flags": ["autoPlay"] }'
+# The sheet is closed when the script has seen the change (at most 20 s).
+(sleep 2; windows "$peer" post 10 0x112 32777 0 > /dev/null || true
+ windows "$peer" sheet 20 Options 3 "Always on top" > sheet.out || true
+ for i in $(seq 100); do grep -q '^value=true' sheet.ini 2>/dev/null && break; sleep 0.2; done
+ windows "$peer" measure 10 > measure.out || true
+ windows "$peer" close 5 > /dev/null) &
+run
+wait
+grep -q '^page: Behaviour$' sheet.out || fail "the sheet: $(cat sheet.out)"
+grep -q '^box: checked$' sheet.out || fail "the box: $(cat sheet.out)"
+expect_value sheet.ini onTop true
+exstyle=$(sed -n 's/^exstyle: //p' measure.out)
+[ $(( ${exstyle:-0} & 8 )) -eq 8 ] || fail "the window is not on top: exstyle ${exstyle:-none}"
+windows reg query "HKCU\\Software\\$key\\Test\\Settings" /v Options > reg.out 2>&1 || true
+grep -q 'Options.*REG_BINARY' reg.out || fail "no options in the registry: $(cat reg.out)"
+
+# ---- The about box: product, version, copyright, both links, memory.
+new_case about
+movie --frames 300 -o movie.swf
+printf 'Application.about();\n' > init.kls
+cat > project.json <<JSON
+{ "version": { "productName": "Harbour Tour", "version": "1.2", "copyright": "(c) Harbour Media" },
+  "player": "$(echo "$player" | sed 's/\\/\\\\/g')", "registry": "$key/Test",
+  "movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" },
+  "about": { "link1Caption": "Our web site", "link1Target": "http://127.0.0.1/",
+             "link2Caption": "Write to us", "link2Target": "MAILTO:tour@example.com" } }
+JSON
+windows "$builder" project.json --template "$projector" -o app.exe > build.out 2>&1 || { cat build.out; fail "build"; }
+(windows "$peer" button 20 About 1 > about.out || true; sleep 1; windows "$peer" close 5 > /dev/null) &
+run
+wait
+for line in "text: Harbour Tour" "text: Version 1.2" "text: (c) Harbour Media" "link: Our web site" \
+    "link: Write to us"; do
+    grep -q -x -F "$line" about.out || fail "the about box lacks \"$line\": $(cat about.out)"
+done
+grep -q '^text: Physical memory available to Windows:	[0-9]* KB$' about.out || fail "no memory line: $(cat about.out)"
+grep -q '^text: Memory usage:.*% Free$' about.out || fail "no usage line"
+
+report "option pages"
