@@ -11,6 +11,7 @@
 #include "host/script_resources_win32.h"
 #include "host/system_menu.h"
 #include "host/window_appearance.h"
+#include "syslib/message_pump_win32.h"
 #include "platform/files.h"
 
 namespace kelpo {
@@ -121,6 +122,10 @@ void CProjectorApp::StartMovie() {
     if (!TheHostEvents().getMovie || !TheHostEvents().getMovie(movie))
         movie = project.movies.paths[StartMovieIndex(project.movies)];
     frame_->OpenMovie(movie);
+}
+
+bool CProjectorApp::PreTranslateMessage(MSG& message) {
+    return FilterMessage(message) || framework::Application::PreTranslateMessage(message);
 }
 
 bool CProjectorApp::OnIdle(long count) {

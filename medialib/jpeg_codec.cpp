@@ -93,6 +93,14 @@ bool Encode(jpeg_compress_struct* encoder, JpegErrors* errors, const Dib& dib, i
     encoder->in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(encoder);
     jpeg_set_quality(encoder, quality, TRUE);
+    if (quality >= 90 && !grey) {
+        // Full-resolution colour: halving it would blur coloured edges
+        // that a quality this high asks to keep.
+        for (int i = 0; i < encoder->num_components; i++) {
+            encoder->comp_info[i].h_samp_factor = 1;
+            encoder->comp_info[i].v_samp_factor = 1;
+        }
+    }
     jpeg_start_compress(encoder, TRUE);
     while (encoder->next_scanline < encoder->image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(DibRow(dib, dib.height - 1 - encoder->next_scanline));

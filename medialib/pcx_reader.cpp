@@ -1,7 +1,8 @@
 // PCX pictures (ZSoft): run-length encoded scan lines of one or more
 // planes. Read: 1 bit in 1 plane (2 colours), 1 bit in 4 planes (16
 // colours of the header's palette), 8 bits in 1 plane (the 256-colour
-// palette at the end, or grey) and 8 bits in 3 planes (24 bits).
+// palette at the end, or grey) and 8 bits in 3 planes (24 bits) or 4
+// (24 bits, the fourth plane an alpha blended onto the transparent colour).
 #include <algorithm>
 #include <new>
 
@@ -10,7 +11,7 @@
 
 namespace kelpo {
 
-bool ReadPcx(const uint8_t* data, size_t size, const ReadRequest&, Dib* out) {
+bool ReadPcx(const uint8_t* data, size_t size, const ReadRequest& request, Dib* out) {
     if (size < 128 || data[0] != 10 || data[2] > 1) return false;
     bool rle = data[2] == 1;
     int bits = data[3], planes = data[65];
@@ -21,7 +22,7 @@ bool ReadPcx(const uint8_t* data, size_t size, const ReadRequest&, Dib* out) {
     if (bits == 1 && planes == 1) outBits = 1;
     else if (bits == 1 && planes == 4) outBits = 4;
     else if (bits == 8 && planes == 1) outBits = 8;
-    else if (bits == 8 && planes == 3) outBits = 24;
+    else if (bits == 8 && (planes == 3 || planes == 4)) outBits = 24;
     else return false;
     if (!DibSizeAllowed(width, height, outBits)) return false;
     if (lineBytes * 8 < static_cast<size_t>(width) * bits) return false;
@@ -62,6 +63,10 @@ bool ReadPcx(const uint8_t* data, size_t size, const ReadRequest&, Dib* out) {
                 to[3 * x + 2] = line[x];
                 to[3 * x + 1] = line[lineBytes + x];
                 to[3 * x] = line[2 * lineBytes + x];
+                if (planes == 4 && line[3 * lineBytes + x] != 255) {
+                    BlendOnto(line[3 * lineBytes + x], request.transparent, &to[3 * x],
+                              &to[3 * x + 1], &to[3 * x + 2]);
+                }
             }
         } else {  // four planes of one bit: the plane's bit is the index's bit
             for (int32_t x = 0; x < dib.width; x++) {

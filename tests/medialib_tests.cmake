@@ -8,3 +8,17 @@ kelpo_add_test(medialib_tests
     unit/medialib/picture_codecs_test.cpp
 )
 target_link_libraries(medialib_tests PRIVATE kelpo_medialib)
+
+if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
+    # Image on pictures ImageMagick writes and on metafiles drawn through
+    # GDI (tests/medialib/image_files.sh); what Image writes is compared
+    # with ImageMagick's results.
+    add_executable(make-metafiles medialib/make_metafiles.cpp)
+    target_link_libraries(make-metafiles PRIVATE gdi32 user32)
+    add_test(NAME medialib.image_files
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/medialib/image_files.sh $<TARGET_FILE:kelpo>
+                     $<TARGET_FILE:make-metafiles> ${KELPO_TEST_RUNNER}
+                     ${CMAKE_CURRENT_BINARY_DIR}/medialib-pictures)
+    set_tests_properties(medialib.image_files PROPERTIES TIMEOUT 600
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+endif()

@@ -26,6 +26,7 @@
 #include "hostobjects/application_class.h"
 #include "hostobjects/form_class.h"
 #include "hostobjects/host_functions.h"
+#include "medialib/classes.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
 #endif
