@@ -22,3 +22,16 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
     set_tests_properties(medialib.image_files PROPERTIES TIMEOUT 600
         ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
 endif()
+
+if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
+    # TWAIN against a data source of our own (tests/medialib/image_twain.sh).
+    add_library(twain-test-source SHARED medialib/twain_test_source.cpp)
+    set_target_properties(twain-test-source PROPERTIES PREFIX "" OUTPUT_NAME gphoto2 SUFFIX .ds)
+    target_link_options(twain-test-source PRIVATE -static -Wl,--kill-at)
+    add_test(NAME medialib.image_twain_own_source
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/medialib/image_twain.sh $<TARGET_FILE:kelpo>
+                     $<TARGET_FILE:twain-test-source> ${KELPO_TEST_RUNNER}
+                     ${CMAKE_CURRENT_BINARY_DIR}/medialib-twain)
+    set_tests_properties(medialib.image_twain_own_source PROPERTIES TIMEOUT 300
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+endif()
