@@ -27,6 +27,7 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
     # TWAIN against a data source of our own (tests/medialib/image_twain.sh).
     add_library(twain-test-source SHARED medialib/twain_test_source.cpp)
     set_target_properties(twain-test-source PROPERTIES PREFIX "" OUTPUT_NAME gphoto2 SUFFIX .ds)
+    target_include_directories(twain-test-source PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_options(twain-test-source PRIVATE -static -Wl,--kill-at)
     add_test(NAME medialib.image_twain_own_source
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/medialib/image_twain.sh $<TARGET_FILE:kelpo>
