@@ -12,6 +12,7 @@
 #include "host/host_access.h"
 #include "host/main_frame.h"
 #include "host/main_player_port.h"
+#include "host/movie_frame_capture_win32.h"
 #include "hostobjects/host_functions.h"
 #include "hostobjects/interval_clock_win32.h"
 #include "hostobjects/player_library.h"
@@ -135,6 +136,7 @@ void InstallHostObjects() {
     MediaMoviePort moviePort;
     moviePort.drawMovie = DrawMovie;
     moviePort.loadMovie = LoadMovie;
+    moviePort.drawMovieFile = DrawMovieFileFrame;
     SetMediaMoviePort(moviePort);
 }
 
