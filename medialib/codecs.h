@@ -19,7 +19,7 @@ struct ReadRequest {
     uint32_t transparent = 0xFFFFFF;  // 0xRRGGBB
     int64_t width = 0;                // icons and metafiles: the size wanted
     int64_t height = 0;
-    int64_t frame = 0;                // GIF frames and TIFF pages, from 0
+    int64_t frame = 0;  // GIF frames and TIFF pages, from 0
 };
 
 using CodecRead = bool (*)(const uint8_t* data, size_t size, const ReadRequest& request, Dib* out);
@@ -34,7 +34,7 @@ struct PictureCodec {
     CodecWrite write;       // null: the format cannot be written
     CodecCount count;       // null: the format has no frames
     int64_t defaultQuality;
-    bool frames;            // load's fifth argument picks the frame or page
+    bool frames;  // load's fifth argument picks the frame or page
 };
 
 // The codec of a path's extension (the text from its last ".", any case);

@@ -9,7 +9,9 @@
 namespace kelpo {
 namespace {
 
-uint8_t Clamp(int64_t v) { return static_cast<uint8_t>(std::min<int64_t>(255, std::max<int64_t>(0, v))); }
+uint8_t Clamp(int64_t v) {
+    return static_cast<uint8_t>(std::min<int64_t>(255, std::max<int64_t>(0, v)));
+}
 
 // Calls `change(blue, green, red)` for each colour; false for bit counts
 // that are not a picture's.
@@ -39,9 +41,12 @@ void ToHsl(double r, double g, double b, double* h, double* s, double* l) {
         return;
     }
     *s = *l < 0.5 ? d / (hi + lo) : d / (2 - hi - lo);
-    if (hi == r) *h = std::fmod((g - b) / d + 6, 6);
-    else if (hi == g) *h = (b - r) / d + 2;
-    else *h = (r - g) / d + 4;
+    if (hi == r)
+        *h = std::fmod((g - b) / d + 6, 6);
+    else if (hi == g)
+        *h = (b - r) / d + 2;
+    else
+        *h = (r - g) / d + 4;
 }
 
 double HueChannel(double p, double q, double t) {
@@ -98,9 +103,8 @@ bool ScaleBrightness(Dib* dib, double factor) {
 bool AdjustContrast(Dib* dib, int64_t percent) {
     int64_t a = std::max<int64_t>(-1000000, std::min<int64_t>(1000000, percent)) * 128 / 100;
     auto apply = [a](uint8_t& c) { c = Clamp(a * (c - 128) / 128 + 128); };
-    return ForEachColour(dib, [&](uint8_t& b, uint8_t& g, uint8_t& r) {
-        apply(b), apply(g), apply(r);
-    });
+    return ForEachColour(dib,
+                         [&](uint8_t& b, uint8_t& g, uint8_t& r) { apply(b), apply(g), apply(r); });
 }
 
 bool AdjustHueSaturation(Dib* dib, int64_t huePercent, int64_t saturationPercent) {
@@ -126,9 +130,8 @@ bool InvertDib(Dib* dib) {
         for (auto& c : dib->colours) c = static_cast<uint8_t>(~c);
         return true;
     }
-    return ForEachColour(dib, [](uint8_t& b, uint8_t& g, uint8_t& r) {
-        b = 255 - b, g = 255 - g, r = 255 - r;
-    });
+    return ForEachColour(
+        dib, [](uint8_t& b, uint8_t& g, uint8_t& r) { b = 255 - b, g = 255 - g, r = 255 - r; });
 }
 
 bool ToGrayDib(Dib* dib) {
@@ -144,7 +147,8 @@ bool ToGrayDib(Dib* dib) {
         dib->colours = GreyColours();
         return true;
     }
-    return ForEachColour(dib, [](uint8_t& b, uint8_t& g, uint8_t& r) { b = g = r = Grey(b, g, r); });
+    return ForEachColour(dib,
+                         [](uint8_t& b, uint8_t& g, uint8_t& r) { b = g = r = Grey(b, g, r); });
 }
 
 bool To24Bits(Dib* dib) {

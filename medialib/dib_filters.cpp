@@ -51,7 +51,8 @@ bool EmbossDib(Dib* dib, int64_t depth) {
             int here = p[3 * x] + p[3 * x + 1] + p[3 * x + 2];
             int next = p[3 * x + 3] + p[3 * x + 4] + p[3 * x + 5];
             int64_t v = depth * ((here - next) / 3) + 128;
-            std::fill_n(p + 3 * x, 3, static_cast<uint8_t>(std::min<int64_t>(255, std::max<int64_t>(0, v))));
+            std::fill_n(p + 3 * x, 3,
+                        static_cast<uint8_t>(std::min<int64_t>(255, std::max<int64_t>(0, v))));
         }
         std::fill_n(p + 3 * (dib->width - 1), 3, uint8_t{128});
     }

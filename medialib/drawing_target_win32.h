@@ -19,9 +19,9 @@ bool DrawIntoDibWith(int32_t width, int32_t height, COLORREF fill, Dib* out,
 
 template <class Draw>
 bool DrawIntoDib(int32_t width, int32_t height, COLORREF fill, Dib* out, Draw draw) {
-    return DrawIntoDibWith(width, height, fill, out,
-                           [](HDC dc, void* user) { return (*static_cast<Draw*>(user))(dc); },
-                           &draw);
+    return DrawIntoDibWith(
+        width, height, fill, out,
+        [](HDC dc, void* user) { return (*static_cast<Draw*>(user))(dc); }, &draw);
 }
 
 }  // namespace kelpo

@@ -128,7 +128,8 @@ bool ReadGif(const uint8_t* data, size_t size, const ReadRequest& request, Dib* 
                         continue;
                     }
                     const GifColorType& colour = map->Colors[index];
-                    to[3 * x] = colour.Blue, to[3 * x + 1] = colour.Green, to[3 * x + 2] = colour.Red;
+                    to[3 * x] = colour.Blue, to[3 * x + 1] = colour.Green,
+                           to[3 * x + 2] = colour.Red;
                 }
             }
         }
@@ -167,7 +168,8 @@ int64_t CountGifFrames(const uint8_t* data, size_t size) {
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             int codeSize = 0;
             GifByteType* block = nullptr;
-            if (DGifGetImageDesc(file) != GIF_OK || DGifGetCode(file, &codeSize, &block) != GIF_OK) {
+            if (DGifGetImageDesc(file) != GIF_OK ||
+                DGifGetCode(file, &codeSize, &block) != GIF_OK) {
                 return frames;
             }
             while (block != nullptr) {

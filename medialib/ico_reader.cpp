@@ -42,7 +42,9 @@ bool ReadIconDib(const uint8_t* data, size_t size, uint32_t transparent, Dib* ou
 
     size_t headerSize = Le32(data);
     uint32_t used = Le32(data + 32);
-    size_t entries = bitCount > 8 ? 0 : used != 0 && used < (1u << bitCount) ? used : 1u << bitCount;
+    size_t entries = bitCount > 8                           ? 0
+                     : used != 0 && used < (1u << bitCount) ? used
+                                                            : 1u << bitCount;
     size_t colourBytes = DibRowSize(width, bitCount) * height;
     size_t maskAt = headerSize + entries * 4 + colourBytes;
     size_t maskRow = DibRowSize(width, 1);
@@ -61,7 +63,8 @@ bool ReadIconDib(const uint8_t* data, size_t size, uint32_t transparent, Dib* ou
                 uint8_t* to = DibRow(dib, y);
                 for (int32_t x = 0; x < width; x++) {
                     uint8_t alpha = from[4 * x + 3];
-                    if (alpha != 255) BlendOnto(alpha, transparent, &to[3 * x], &to[3 * x + 1], &to[3 * x + 2]);
+                    if (alpha != 255)
+                        BlendOnto(alpha, transparent, &to[3 * x], &to[3 * x + 1], &to[3 * x + 2]);
                 }
             }
             hasMask = false;
@@ -102,10 +105,12 @@ bool ReadIco(const uint8_t* data, size_t size, const ReadRequest& request, Dib* 
             best = &entries[i];
             continue;
         }
-        int64_t distance = std::llabs(entry.width - wantWidth) + std::llabs(entry.height - wantHeight);
+        int64_t distance =
+            std::llabs(entry.width - wantWidth) + std::llabs(entry.height - wantHeight);
         int64_t bestDistance =
             std::llabs(best->width - wantWidth) + std::llabs(best->height - wantHeight);
-        if (distance < bestDistance || (distance == bestDistance && entry.bitCount > best->bitCount)) {
+        if (distance < bestDistance ||
+            (distance == bestDistance && entry.bitCount > best->bitCount)) {
             best = &entries[i];
         }
     }

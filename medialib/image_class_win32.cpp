@@ -33,10 +33,33 @@ namespace kelpo {
 namespace {
 
 enum Method {
-    kLoad, kSave, kMirror, kFlip, kRotate90, kRotate270, kZoom, kAdjustRGB, kAdjustBrightness,
-    kAdjustContrast, kAdjustHS, kInvert, kBlur, kBlurGauss, kSharpen, kEmboss, kTo24Bits,
-    kToGray, kCrop, kGetCount, kCaptureScreen, kCaptureMovie, kCaptureFrame, kLoadImage,
-    kTwainInit, kTwainSelectSource, kTwainAcquire
+    kLoad,
+    kSave,
+    kMirror,
+    kFlip,
+    kRotate90,
+    kRotate270,
+    kZoom,
+    kAdjustRGB,
+    kAdjustBrightness,
+    kAdjustContrast,
+    kAdjustHS,
+    kInvert,
+    kBlur,
+    kBlurGauss,
+    kSharpen,
+    kEmboss,
+    kTo24Bits,
+    kToGray,
+    kCrop,
+    kGetCount,
+    kCaptureScreen,
+    kCaptureMovie,
+    kCaptureFrame,
+    kLoadImage,
+    kTwainInit,
+    kTwainSelectSource,
+    kTwainAcquire
 };
 const MemberRow kMethods[] = {
     {"load",
@@ -67,7 +90,8 @@ const MemberRow kMethods[] = {
     {"blur", "blur() -> Boolean: 3 x 3 box blur; 24-bit pictures only"},
     {"blurGauss", "blurGauss() -> Boolean: 3 x 3 Gaussian blur; 24-bit pictures only"},
     {"sharpen", "sharpen() -> Boolean: 3 x 3 sharpening; 24-bit pictures only"},
-    {"emboss", "emboss([depth]) -> Boolean: grey relief of the given depth (2); 24-bit pictures only"},
+    {"emboss",
+     "emboss([depth]) -> Boolean: grey relief of the given depth (2); 24-bit pictures only"},
     {"to24Bits", "to24Bits() -> Boolean: converts to 24 bits a pixel"},
     {"toGray", "toGray() -> Boolean: converts to grey"},
     {"crop",
@@ -91,8 +115,7 @@ const MemberRow kMethods[] = {
     {"twainInit",
      "twainInit() -> nothing: loads TWAIN_32.DLL and opens the source manager for the main "
      "window"},
-    {"twainSelectSource",
-     "twainSelectSource() -> nothing: lets the user choose a TWAIN source"},
+    {"twainSelectSource", "twainSelectSource() -> nothing: lets the user choose a TWAIN source"},
     {"twainAcquire",
      "twainAcquire() -> nothing: opens the chosen (or default) source with its own dialog; "
      "each picture it sends goes to onCopyImage"},
@@ -203,15 +226,14 @@ Value CaptureScreen(ScriptContext* context, NativeClass* klass, Value* args) {
         ReleaseDC(nullptr, screen);
     }
     Dib dib;
-    bool ok = DrawIntoDib(rect.right - rect.left, rect.bottom - rect.top, RGB(0, 0, 0), &dib,
-                          [&](HDC dc) {
-                              HDC screen = GetDC(nullptr);
-                              BOOL done = BitBlt(dc, 0, 0, rect.right - rect.left,
-                                                 rect.bottom - rect.top, screen, rect.left,
-                                                 rect.top, SRCCOPY | CAPTUREBLT);
-                              ReleaseDC(nullptr, screen);
-                              return done != FALSE;
-                          });
+    bool ok = DrawIntoDib(
+        rect.right - rect.left, rect.bottom - rect.top, RGB(0, 0, 0), &dib, [&](HDC dc) {
+            HDC screen = GetDC(nullptr);
+            BOOL done = BitBlt(dc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen,
+                               rect.left, rect.top, SRCCOPY | CAPTUREBLT);
+            ReleaseDC(nullptr, screen);
+            return done != FALSE;
+        });
     return ok ? NewImage(context, klass, std::move(dib)) : MakeNull();
 }
 
@@ -289,14 +311,16 @@ bool Change(ScriptContext* context, Dib* dib, int member, Value* args) {
             for (int k = 1; k <= 3; k++) {
                 if (!IsIntegerArg(args, k)) return false;
             }
-            return AdjustRgb(dib, IntegerArg(args, 1, 0), IntegerArg(args, 2, 0), IntegerArg(args, 3, 0));
+            return AdjustRgb(dib, IntegerArg(args, 1, 0), IntegerArg(args, 2, 0),
+                             IntegerArg(args, 3, 0));
         case kAdjustBrightness:
             if (IsIntegerArg(args, 1)) return AddBrightness(dib, IntegerArg(args, 1, 0));
             return IsNumberArg(args, 1) && ScaleBrightness(dib, NumberArg(args, 1, 1));
         case kAdjustContrast:
             return IsIntegerArg(args, 1) && AdjustContrast(dib, IntegerArg(args, 1, 100));
         case kAdjustHS:
-            if ((HasArg(args, 1) && !IsIntegerArg(args, 1)) || (HasArg(args, 2) && !IsIntegerArg(args, 2))) {
+            if ((HasArg(args, 1) && !IsIntegerArg(args, 1)) ||
+                (HasArg(args, 2) && !IsIntegerArg(args, 2))) {
                 return false;
             }
             return AdjustHueSaturation(dib, IntegerArg(args, 1, 0), IntegerArg(args, 2, 0));
@@ -313,8 +337,8 @@ bool Change(ScriptContext* context, Dib* dib, int member, Value* args) {
             for (int k = 1; k <= 4; k++) {
                 if (!IsIntegerArg(args, k)) return false;
             }
-            return CropDib(dib, IntegerArg(args, 1, 0), IntegerArg(args, 2, 0), IntegerArg(args, 3, 0),
-                           IntegerArg(args, 4, 0));
+            return CropDib(dib, IntegerArg(args, 1, 0), IntegerArg(args, 2, 0),
+                           IntegerArg(args, 3, 0), IntegerArg(args, 4, 0));
     }
     return false;
 }
@@ -369,7 +393,9 @@ int ImageProperty(ScriptContext* context, NativeClass* klass, void* data, int me
     if (data == nullptr) return 0;
     const Dib& dib = *static_cast<ImageData*>(data)->dib;
     if (!isSet) {
-        *io = MakeInteger(member == kWidth ? dib.width : member == kHeight ? dib.height : dib.bitCount);
+        *io = MakeInteger(member == kWidth    ? dib.width
+                          : member == kHeight ? dib.height
+                                              : dib.bitCount);
     }
     return 1;  // writes are accepted and ignored
 }

@@ -21,7 +21,9 @@ struct JpegErrors {
     std::jmp_buf jump;
 };
 
-void Fail(j_common_ptr common) { std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->jump, 1); }
+void Fail(j_common_ptr common) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->jump, 1);
+}
 void Quiet(j_common_ptr, int) {}
 
 // Progressive files may hold thousands of tiny scans that each cost a pass

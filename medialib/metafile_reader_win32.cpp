@@ -23,11 +23,15 @@ bool PlaySize(const ReadRequest& request, double ownWidth, double ownHeight, int
               int32_t* height) {
     if (!(ownWidth >= 1) || !(ownHeight >= 1)) ownWidth = ownHeight = kDefaultSide;
     double w = static_cast<double>(request.width), h = static_cast<double>(request.height);
-    if (w <= 0 && h <= 0) w = ownWidth, h = ownHeight;
-    else if (w <= 0) w = h * ownWidth / ownHeight;
-    else if (h <= 0) h = w * ownHeight / ownWidth;
+    if (w <= 0 && h <= 0)
+        w = ownWidth, h = ownHeight;
+    else if (w <= 0)
+        w = h * ownWidth / ownHeight;
+    else if (h <= 0)
+        h = w * ownHeight / ownWidth;
     w = std::max(1.0, std::round(w)), h = std::max(1.0, std::round(h));
-    if (!DibSizeAllowed(static_cast<int64_t>(std::min(w, 1e9)), static_cast<int64_t>(std::min(h, 1e9)), 24)) {
+    if (!DibSizeAllowed(static_cast<int64_t>(std::min(w, 1e9)),
+                        static_cast<int64_t>(std::min(h, 1e9)), 24)) {
         return false;
     }
     *width = static_cast<int32_t>(w), *height = static_cast<int32_t>(h);
@@ -57,8 +61,10 @@ bool ReadMetafile(const uint8_t* data, size_t size, const ReadRequest& request, 
         size_t length = size;
         METAFILEPICT format = {MM_ANISOTROPIC, 0, 0, nullptr};
         if (Le32(data) == kPlaceableKey) {
-            int16_t left = static_cast<int16_t>(Le16(data + 6)), top = static_cast<int16_t>(Le16(data + 8));
-            int16_t right = static_cast<int16_t>(Le16(data + 10)), bottom = static_cast<int16_t>(Le16(data + 12));
+            int16_t left = static_cast<int16_t>(Le16(data + 6)),
+                    top = static_cast<int16_t>(Le16(data + 8));
+            int16_t right = static_cast<int16_t>(Le16(data + 10)),
+                    bottom = static_cast<int16_t>(Le16(data + 12));
             uint32_t perInch = Le16(data + 14);
             if (perInch != 0) {
                 ownWidth = std::abs(right - left) * dpiX / perInch;

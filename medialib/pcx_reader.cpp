@@ -19,11 +19,16 @@ bool ReadPcx(const uint8_t* data, size_t size, const ReadRequest& request, Dib* 
     int64_t height = static_cast<int64_t>(Le16(data + 10)) - Le16(data + 6) + 1;
     size_t lineBytes = Le16(data + 66);
     int outBits;
-    if (bits == 1 && planes == 1) outBits = 1;
-    else if (bits == 1 && planes == 4) outBits = 4;
-    else if (bits == 8 && planes == 1) outBits = 8;
-    else if (bits == 8 && (planes == 3 || planes == 4)) outBits = 24;
-    else return false;
+    if (bits == 1 && planes == 1)
+        outBits = 1;
+    else if (bits == 1 && planes == 4)
+        outBits = 4;
+    else if (bits == 8 && planes == 1)
+        outBits = 8;
+    else if (bits == 8 && (planes == 3 || planes == 4))
+        outBits = 24;
+    else
+        return false;
     if (!DibSizeAllowed(width, height, outBits)) return false;
     if (lineBytes * 8 < static_cast<size_t>(width) * bits) return false;
     // A run byte gives at most 63 bytes: a header claiming more than that
@@ -32,7 +37,8 @@ bool ReadPcx(const uint8_t* data, size_t size, const ReadRequest& request, Dib* 
     if (static_cast<uint64_t>(scan) * static_cast<uint64_t>(height) / 63 > size) return false;
 
     Dib dib;
-    if (!MakeDib(&dib, static_cast<int32_t>(width), static_cast<int32_t>(height), outBits)) return false;
+    if (!MakeDib(&dib, static_cast<int32_t>(width), static_cast<int32_t>(height), outBits))
+        return false;
     std::vector<uint8_t> line;
     try {
         line.resize(scan);
@@ -80,7 +86,8 @@ bool ReadPcx(const uint8_t* data, size_t size, const ReadRequest& request, Dib* 
         }
     }
     auto setColour = [&](int i, const uint8_t* rgb) {
-        dib.colours[i * 4] = rgb[2], dib.colours[i * 4 + 1] = rgb[1], dib.colours[i * 4 + 2] = rgb[0];
+        dib.colours[i * 4] = rgb[2], dib.colours[i * 4 + 1] = rgb[1],
+                        dib.colours[i * 4 + 2] = rgb[0];
     };
     if (outBits == 1) {
         static const uint8_t kBlack[3] = {0, 0, 0}, kWhite[3] = {255, 255, 255};

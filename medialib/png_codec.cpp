@@ -34,7 +34,7 @@ struct PngRead {
     PngSource source;
     uint32_t transparent;
     Dib dib;
-    std::vector<uint8_t> pixels;          // rows top-down as libpng gives them
+    std::vector<uint8_t> pixels;  // rows top-down as libpng gives them
     std::vector<png_bytep> rows;
 };
 
@@ -51,7 +51,7 @@ bool DecodePng(png_structp png, png_infop info, PngRead* state) {
     if (!DibSizeAllowed(width, height, 24)) return false;
     int type = png_get_color_type(png, info);
     bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
-    Shape shape = alpha ? kRgba
+    Shape shape = alpha                            ? kRgba
                   : type == PNG_COLOR_TYPE_PALETTE ? kIndexed
                   : type == PNG_COLOR_TYPE_GRAY    ? kGrey
                                                    : kRgba;

@@ -69,7 +69,8 @@ bool ReadTga(const uint8_t* data, size_t size, const ReadRequest& request, Dib* 
     if (kind == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return false;
     if (kind == 3 && depth != 8) return false;
     int mapBytes = static_cast<int>((mapBits + 7) / 8);
-    if (mapType == 1 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32) return false;
+    if (mapType == 1 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32)
+        return false;
     if (!DibSizeAllowed(width, height, 24)) return false;
 
     const uint8_t* p = data + 18;
@@ -94,7 +95,8 @@ bool ReadTga(const uint8_t* data, size_t size, const ReadRequest& request, Dib* 
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!Unpack(p, end, rle, static_cast<size_t>(width) * height, bytes, pixels.data())) return false;
+    if (!Unpack(p, end, rle, static_cast<size_t>(width) * height, bytes, pixels.data()))
+        return false;
 
     bool indexed = (kind == 1 && mapFirst + mapLength <= 256) || kind == 3;
     Dib dib;

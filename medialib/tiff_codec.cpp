@@ -76,10 +76,9 @@ bool ReadTiff(const uint8_t* data, size_t size, const ReadRequest& request, Dib*
         try {
             raster.resize(static_cast<size_t>(width) * height);
             // Rows from the bottom, as the DIB keeps them.
-            ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(),
-                                           ORIENTATION_BOTLEFT, 0) != 0;
-        } catch (const std::bad_alloc&) {
-        }
+            ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_BOTLEFT,
+                                           0) != 0;
+        } catch (const std::bad_alloc&) {}
     }
     TIFFClose(tiff);
     if (!ok) return false;

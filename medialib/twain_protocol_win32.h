@@ -48,17 +48,39 @@ using Entry = uint16_t(WINAPI*)(Identity* origin, Identity* destination, uint32_
 
 enum : uint32_t { kControl = 1, kImage = 2 };
 enum : uint16_t {
-    kDatCapability = 1, kDatEvent = 2, kDatIdentity = 3, kDatParent = 4, kDatPendingXfers = 5,
-    kDatUserInterface = 9, kDatImageNativeXfer = 0x0104
+    kDatCapability = 1,
+    kDatEvent = 2,
+    kDatIdentity = 3,
+    kDatParent = 4,
+    kDatPendingXfers = 5,
+    kDatUserInterface = 9,
+    kDatImageNativeXfer = 0x0104
 };
 enum : uint16_t {
-    kMsgGet = 1, kMsgGetDefault = 3, kMsgReset = 7, kMsgSet = 6, kMsgXferReady = 0x0101,
-    kMsgCloseDsReq = 0x0102, kMsgCloseDsOk = 0x0103, kMsgOpenDsm = 0x0301, kMsgCloseDsm = 0x0302,
-    kMsgOpenDs = 0x0401, kMsgCloseDs = 0x0402, kMsgUserSelect = 0x0403, kMsgDisableDs = 0x0501,
-    kMsgEnableDs = 0x0502, kMsgProcessEvent = 0x0601, kMsgEndXfer = 0x0701
+    kMsgGet = 1,
+    kMsgGetDefault = 3,
+    kMsgReset = 7,
+    kMsgSet = 6,
+    kMsgXferReady = 0x0101,
+    kMsgCloseDsReq = 0x0102,
+    kMsgCloseDsOk = 0x0103,
+    kMsgOpenDsm = 0x0301,
+    kMsgCloseDsm = 0x0302,
+    kMsgOpenDs = 0x0401,
+    kMsgCloseDs = 0x0402,
+    kMsgUserSelect = 0x0403,
+    kMsgDisableDs = 0x0501,
+    kMsgEnableDs = 0x0502,
+    kMsgProcessEvent = 0x0601,
+    kMsgEndXfer = 0x0701
 };
 enum : uint16_t {
-    kSuccess = 0, kFailure = 1, kCancel = 3, kDsEvent = 4, kNotDsEvent = 5, kXferDone = 6
+    kSuccess = 0,
+    kFailure = 1,
+    kCancel = 3,
+    kDsEvent = 4,
+    kNotDsEvent = 5,
+    kXferDone = 6
 };
 enum : uint16_t { kCapXferCount = 1, kOneValue = 5, kTypeInt16 = 1 };
 

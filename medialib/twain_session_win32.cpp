@@ -24,7 +24,7 @@ struct TwainState {
     bool sourceOpen = false;
     bool sourceEnabled = false;
     int wantedTransfers = -1;
-    bool transferring = false;  // a handler that pumps messages must not start another
+    bool transferring = false;         // a handler that pumps messages must not start another
     ScriptContext* context = nullptr;  // where onCopyImage lives
 };
 TwainState gTwain;
@@ -52,8 +52,8 @@ void TransferPictures() {
     twain::PendingTransfers pending = {1, 0};
     while (pending.count != 0 && gTwain.sourceEnabled) {
         HANDLE block = nullptr;
-        uint16_t result = Call(&gTwain.source, twain::kImage, twain::kDatImageNativeXfer,
-                               twain::kMsgGet, &block);
+        uint16_t result =
+            Call(&gTwain.source, twain::kImage, twain::kDatImageNativeXfer, twain::kMsgGet, &block);
         if (result == twain::kXferDone && block != nullptr) {
             const void* pixels = GlobalLock(block);
             Dib dib;
@@ -63,7 +63,8 @@ void TransferPictures() {
             GlobalFree(block);
             Call(&gTwain.source, twain::kControl, twain::kDatPendingXfers, twain::kMsgEndXfer,
                  &pending);
-            if (ok && gTwain.context != nullptr) DeliverTwainPicture(gTwain.context, std::move(dib));
+            if (ok && gTwain.context != nullptr)
+                DeliverTwainPicture(gTwain.context, std::move(dib));
         } else if (result == twain::kCancel) {
             if (block != nullptr) GlobalFree(block);
             Call(&gTwain.source, twain::kControl, twain::kDatPendingXfers, twain::kMsgEndXfer,
@@ -116,8 +117,8 @@ void TwainInit() {
     Name(app.productName, "Kelpo projector");
     gTwain.parent = SyslibMainWindow();
     HWND parent = gTwain.parent;
-    gTwain.managerOpen =
-        Call(nullptr, twain::kControl, twain::kDatParent, twain::kMsgOpenDsm, &parent) == twain::kSuccess;
+    gTwain.managerOpen = Call(nullptr, twain::kControl, twain::kDatParent, twain::kMsgOpenDsm,
+                              &parent) == twain::kSuccess;
 }
 
 void TwainSelectSource() {

@@ -112,7 +112,8 @@ std::vector<uint8_t> HugeBmp() {
 
 std::vector<uint8_t> HugePng() {
     std::vector<uint8_t> b = Bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13});
-    std::vector<uint8_t> chunk = Bytes({'I', 'H', 'D', 'R', 0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 2, 0, 0, 0});
+    std::vector<uint8_t> chunk =
+        Bytes({'I', 'H', 'D', 'R', 0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 2, 0, 0, 0});
     b.insert(b.end(), chunk.begin(), chunk.end());
     uint32_t crc = crc32(0, chunk.data(), static_cast<uInt>(chunk.size()));
     for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(crc >> s));
@@ -138,7 +139,8 @@ std::vector<uint8_t> HugePcx() {
 
 std::vector<uint8_t> HugeGif() {
     std::vector<uint8_t> b = Bytes({'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0});
-    std::vector<uint8_t> image = Bytes({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x4C, 1, 0, 0x3B});
+    std::vector<uint8_t> image =
+        Bytes({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 2, 0x4C, 1, 0, 0x3B});
     b.insert(b.end(), image.begin(), image.end());
     return b;
 }
@@ -218,7 +220,7 @@ TEST_F(MagickFiles, EveryVariantReads) {
     const struct {
         const char* name;
         const char* options;  // after the picture
-        int bitCount;         // what the reader gives (0: a palette, as few bits as the writer chose)
+        int bitCount;  // what the reader gives (0: a palette, as few bits as the writer chose)
         bool exactColours;
     } cases[] = {
         {"a24.bmp", "-type TrueColor BMP3:", 24, true},
@@ -260,7 +262,8 @@ TEST_F(MagickFiles, EveryVariantReads) {
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ReadPictureFile(folder + "/" + name, &bytes)) << name;
         Dib dib;
-        ASSERT_TRUE(CodecForPath(name)->read(bytes.data(), bytes.size(), ReadRequest(), &dib)) << name;
+        ASSERT_TRUE(CodecForPath(name)->read(bytes.data(), bytes.size(), ReadRequest(), &dib))
+            << name;
         EXPECT_EQ(dib.width, 37) << name;
         EXPECT_EQ(dib.height, 23) << name;
         if (c.bitCount == 0) {
