@@ -43,7 +43,7 @@ HGLOBAL Picture(uint8_t blue, uint8_t green, uint8_t red) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) uint16_t WINAPI
+extern "C" __attribute__((dllexport)) uint16_t WINAPI
     DS_Entry(Identity*, uint32_t group, uint16_t data, uint16_t message, void* pointer) {
     if (group == kControl && data == kDatIdentity) {
         if (message == kMsgGet) {
