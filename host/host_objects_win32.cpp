@@ -5,9 +5,14 @@
 // interval timers and the engine entry counter.
 #include "host/host_objects.h"
 
+#include <windows.h>
+// windows.h first: the view object's interface builds on it.
+#include <ole2.h>
+
 #include "host/host_access.h"
 #include "host/main_frame.h"
 #include "host/main_player_port.h"
+#include "host/movie_frame_capture_win32.h"
 #include "host/project_data.h"
 #include "host/system_menu.h"
 #include "host/window_appearance.h"
@@ -16,6 +21,7 @@
 #include "hostobjects/player_library.h"
 #include "hostobjects/player_window.h"
 #include "hostobjects/projector_port_win32.h"
+#include "medialib/image_objects_win32.h"
 #include "syslib/engine_entry.h"
 #include "syslib/host_window_win32.h"
 
@@ -99,6 +105,41 @@ void ApplySettings(SettingsChange change) {
     }
 }
 
+// Image's captures: the control's view object draws the movie at the player
+// window's place in the main window's client area.
+bool DrawMovie(HDC dc, const RECT& area) {
+    CMainFrame* frame = TheMainFrame();
+    IDispatch* control = frame != nullptr ? frame->Player().Player() : nullptr;
+    HWND player = frame != nullptr ? frame->Player().Handle() : nullptr;
+    if (control == nullptr || player == nullptr) return false;
+    RECT place;
+    GetClientRect(player, &place);
+    MapWindowPoints(player, frame->Handle(), reinterpret_cast<POINT*>(&place), 2);
+    OffsetRect(&place, -area.left, -area.top);
+    IViewObject* view = nullptr;
+    if (FAILED(control->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)))) {
+        return false;
+    }
+    RECTL bounds = {place.left, place.top, place.right, place.bottom};
+    HRESULT drawn =
+        view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+    view->Release();
+    return SUCCEEDED(drawn);
+}
+
+// Image.loadImage: the picture file goes into a level of the movie.
+bool LoadMovie(int layer, const char* path) {
+    const PlayerPort* port = MainPlayerPort();
+    if (port == nullptr || port->call == nullptr) return false;
+    wchar_t wide[MAX_PATH + 1];
+    int length = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH + 1);
+    if (length <= 0) return false;
+    std::u16string name(reinterpret_cast<const char16_t*>(wide), static_cast<size_t>(length - 1));
+    ControlValue args[2] = {ControlValue::OfInteger(layer), ControlValue::OfText(name)};
+    ControlValue result;
+    return port->call(port->user, "LoadMovie", args, 2, result);
+}
+
 }  // namespace
 
 void InstallHostObjects() {
@@ -123,6 +164,11 @@ void InstallHostObjects() {
     counter.enter = EnterEngine;
     counter.leave = LeaveEngine;
     SetEngineEntryCounter(counter);
+    MediaMoviePort moviePort;
+    moviePort.drawMovie = DrawMovie;
+    moviePort.loadMovie = LoadMovie;
+    moviePort.drawMovieFile = DrawMovieFileFrame;
+    SetMediaMoviePort(moviePort);
 }
 
 }  // namespace kelpo

@@ -15,6 +15,7 @@
 #include "host/system_menu.h"
 #include "host/tray_icon_win32.h"
 #include "host/window_appearance.h"
+#include "syslib/message_pump_win32.h"
 #include "platform/files.h"
 
 namespace kelpo {
@@ -135,6 +136,10 @@ void CProjectorApp::StartMovie() {
     if (!TheHostEvents().getMovie || !TheHostEvents().getMovie(movie))
         movie = project.movies.paths[StartMovieIndex(project.movies)];
     frame_->OpenMovie(movie);
+}
+
+bool CProjectorApp::PreTranslateMessage(MSG& message) {
+    return FilterMessage(message) || framework::Application::PreTranslateMessage(message);
 }
 
 bool CProjectorApp::OnIdle(long count) {

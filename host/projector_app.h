@@ -25,6 +25,8 @@ protected:
     bool InitInstance() override;
     int ExitInstance() override;
     bool OnIdle(long count) override;
+    // A library's message filter (TWAIN) first, then the accelerators.
+    bool PreTranslateMessage(MSG& message) override;
 
 private:
     bool RunInstallHook();

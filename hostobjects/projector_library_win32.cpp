@@ -4,6 +4,7 @@
 #include "corelib/registration.h"
 #include "devices/desktop_toy_class.h"
 #include "devices/directx_classes.h"
+#include "medialib/classes.h"
 #include "netlib/classes.h"
 #include "syslib/classes.h"
 #include "hostobjects/application_class.h"
@@ -20,6 +21,7 @@ namespace kelpo {
 #define KELPO_GROUP_System KELPO_TAKE_STEP
 #define KELPO_GROUP_Network KELPO_TAKE_STEP
 #define KELPO_GROUP_Devices KELPO_TAKE_STEP
+#define KELPO_GROUP_Media KELPO_TAKE_STEP
 #define KELPO_GROUP_Console KELPO_SKIP_STEP
 #define KELPO_GROUP_Player KELPO_TAKE_STEP
 #define KELPO_GROUP_Projector KELPO_TAKE_STEP

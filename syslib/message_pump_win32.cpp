@@ -10,6 +10,8 @@ namespace {
 // loop.
 constexpr UINT kKickIdleMessage = 0x036A;
 
+bool (*gFilter)(MSG& message) = nullptr;
+
 void ProcessMsg(ScriptContext*, NativeClass*, void*, Value* out, Value*) {
     *out = MakeBoolean(PumpWaitingMessages(MessagePumpHooks{}));
 }
@@ -24,6 +26,10 @@ const MemberRow kConsoleRows[] = {
 
 }  // namespace
 
+void SetMessageFilter(bool (*filter)(MSG& message)) { gFilter = filter; }
+
+bool FilterMessage(MSG& message) { return gFilter != nullptr && gFilter(message); }
+
 bool PumpWaitingMessages(const MessagePumpHooks& hooks) {
     MSG message;
     for (;;) {
@@ -35,7 +41,9 @@ bool PumpWaitingMessages(const MessagePumpHooks& hooks) {
             return false;
         }
         if (message.message != kKickIdleMessage) {
-            if (!hooks.preTranslate || !hooks.preTranslate(message)) {
+            // A program's own first look asks the filter itself.
+            bool taken = hooks.preTranslate ? hooks.preTranslate(message) : FilterMessage(message);
+            if (!taken) {
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }

@@ -22,6 +22,14 @@ struct MessagePumpHooks {
     bool (*stopRequested)() = nullptr;
 };
 
+// A library's first look at every message of the thread, before the
+// program's own (the TWAIN session while a source is enabled); true when it
+// took the message. One filter; null removes it. The pump asks it unless
+// the program gives its own preTranslate, which must ask FilterMessage
+// first (the projector's application does, for its loop and the pump).
+void SetMessageFilter(bool (*filter)(MSG& message));
+bool FilterMessage(MSG& message);
+
 // Dispatches every waiting message; true when the queue is empty, false
 // after WM_QUIT (posted again for the program's own loop) or when the
 // hooks asked to stop.

@@ -9,18 +9,33 @@
 # library itself cannot link without (ChaCha20, BLAKE2, ECC), which makes
 # every projector about 0.8 MB smaller. When the source cannot be fetched,
 # the builds use Debian's binary package as before.
+# libjpeg, libpng, libtiff and giflib: the Image class's codecs. Debian has
+# no mingw-w64 packages of them; these are static and built for size with
+# only what Image uses (8-bit JPEG without the TurboJPEG API, SIMD or
+# arithmetic coding; PNG read and write; TIFF with its own and zlib's
+# compressions only; the GIF decoder).
 #   usage: tools/build-windows-libraries.sh   (run by tools/setup.sh)
 set -e
 deps=${KELPO_DEPS:-$HOME/.cache/kelpo-deps}
-# Names the configuration below; a different one builds again.
-stamp=libgcrypt-des-blowfish-md5
+here=$(cd "$(dirname "$0")/.." && pwd)
+triples="x86_64-w64-mingw32 i686-w64-mingw32"
+# Each library's stamp names its configuration; a different one builds again.
+gcrypt_stamp=libgcrypt-des-blowfish-md5
+jpeg_stamp=libjpeg-8bit-nosimd-os
+png_stamp=libpng-os
+tiff_stamp=libtiff-zlib-os
+gif_stamp=giflib-decoder-os
 
+# built LIBRARY STAMP: the library and its stamp are there for both triples.
 built() {
-    for triple in x86_64-w64-mingw32 i686-w64-mingw32; do
-        [ -f "$deps/$triple/lib/libgcrypt.a" ] && [ -f "$deps/$triple/.$stamp" ] || return 1
+    for triple in $triples; do
+        [ -f "$deps/$triple/lib/$1" ] && [ -f "$deps/$triple/.$2" ] || return 1
     done
 }
-if built; then exit 0; fi
+if built libgcrypt.a $gcrypt_stamp && built libjpeg.a $jpeg_stamp && built libpng.a $png_stamp &&
+    built libtiff.a $tiff_stamp && built libgif.a $gif_stamp; then
+    exit 0
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -37,28 +52,134 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-if ! apt-get source -qq libgcrypt20 >/dev/null 2>&1; then
-    echo "build-windows-libraries: libgcrypt's source is not available; the Windows builds use Debian's complete libgcrypt"
-    exit 0
-fi
-source=$(ls -d "$work"/libgcrypt20-*/ | head -1)
+# fetch PACKAGE: unpacks Debian's source package and prints its folder.
+fetch() {
+    (cd "$work" && apt-get source -qq "$1" >/dev/null 2>&1) || return 1
+    ls -d "$work/$2"-*/ | head -1
+}
+# The project's cross toolchains (the libraries are C: any thread model does).
+toolchain() {
+    case $1 in x86_64-*) echo "$here/cmake/toolchain-mingw64.cmake" ;;
+        *) echo "$here/cmake/toolchain-mingw32.cmake" ;; esac
+}
+# Size over speed: every projector carries these.
+cflags="-Os -ffunction-sections -fdata-sections -DNDEBUG"
 
-for triple in x86_64-w64-mingw32 i686-w64-mingw32; do
-    echo "build-windows-libraries: libgcrypt for $triple"
-    mkdir -p "$work/build-$triple"
-    (
-        cd "$work/build-$triple"
-        "$source/configure" --host="$triple" --prefix="$deps/$triple" \
-            --enable-static --disable-shared --disable-doc --disable-asm --disable-jent-support \
-            --enable-ciphers="des blowfish chacha20" --enable-digests="md5 blake2" \
-            --enable-pubkey-ciphers="ecc" --with-libgpg-error-prefix="/usr/$triple" >/dev/null 2>&1
-        # The library only: the bundled tools do not link with a reduced
-        # set of algorithms.
-        for dir in compat mpi cipher random; do make -j2 -C "$dir" >/dev/null 2>&1; done
-        make -C src libgcrypt.la >/dev/null 2>&1
-        mkdir -p "$deps/$triple/lib" "$deps/$triple/include"
-        cp src/.libs/libgcrypt.a "$deps/$triple/lib/"
-        cp src/gcrypt.h "$deps/$triple/include/"
-        touch "$deps/$triple/.$stamp"
-    )
+build_gcrypt() {
+    source=$(fetch libgcrypt20 libgcrypt20) || {
+        echo "build-windows-libraries: libgcrypt's source is not available; the Windows builds use Debian's complete libgcrypt"
+        return 0
+    }
+    for triple in $triples; do
+        echo "build-windows-libraries: libgcrypt for $triple"
+        mkdir -p "$work/gcrypt-$triple"
+        (
+            cd "$work/gcrypt-$triple"
+            "$source/configure" --host="$triple" --prefix="$deps/$triple" \
+                --enable-static --disable-shared --disable-doc --disable-asm --disable-jent-support \
+                --enable-ciphers="des blowfish chacha20" --enable-digests="md5 blake2" \
+                --enable-pubkey-ciphers="ecc" --with-libgpg-error-prefix="/usr/$triple" >/dev/null 2>&1
+            # The library only: the bundled tools do not link with a reduced
+            # set of algorithms.
+            for dir in compat mpi cipher random; do make -j2 -C "$dir" >/dev/null 2>&1; done
+            make -C src libgcrypt.la >/dev/null 2>&1
+            mkdir -p "$deps/$triple/lib" "$deps/$triple/include"
+            cp src/.libs/libgcrypt.a "$deps/$triple/lib/"
+            cp src/gcrypt.h "$deps/$triple/include/"
+            touch "$deps/$triple/.$gcrypt_stamp"
+        )
+    done
+}
+
+build_jpeg() {
+    source=$(fetch libjpeg-turbo libjpeg-turbo) || return 1
+    for triple in $triples; do
+        echo "build-windows-libraries: libjpeg for $triple"
+        cmake -S "$source" -B "$work/jpeg-$triple" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$(toolchain "$triple")" \
+            -DCMAKE_INSTALL_PREFIX="$deps/$triple" -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_C_FLAGS_RELEASE="$cflags" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+            -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_12BIT=OFF -DWITH_ARITH_ENC=OFF \
+            -DWITH_ARITH_DEC=OFF -DWITH_JAVA=OFF >/dev/null &&
+            cmake --build "$work/jpeg-$triple" -j2 --target jpeg-static >/dev/null &&
+            mkdir -p "$deps/$triple/lib" "$deps/$triple/include" &&
+            cp "$work/jpeg-$triple/libjpeg.a" "$deps/$triple/lib/" &&
+            cp "$work/jpeg-$triple/jconfig.h" "$source/jpeglib.h" "$source/jmorecfg.h" \
+                "$source/jerror.h" "$deps/$triple/include/" &&
+            touch "$deps/$triple/.$jpeg_stamp"
+    done
+}
+
+# libpng and giflib are a handful of C files: compiled straight into an archive.
+archive() {  # archive TRIPLE NAME FILES...
+    triple=$1 name=$2
+    shift 2
+    mkdir -p "$work/$name-$triple"
+    for file in "$@"; do
+        "$triple-gcc" $cflags $extra -c "$file" -o "$work/$name-$triple/$(basename "$file" .c).o" ||
+            return 1
+    done
+    mkdir -p "$deps/$triple/lib" "$deps/$triple/include"
+    rm -f "$deps/$triple/lib/$name.a"
+    "$triple-ar" rcs "$deps/$triple/lib/$name.a" "$work/$name-$triple"/*.o
+}
+
+build_png() {
+    source=$(fetch libpng1.6 libpng1.6) || return 1
+    cp "$source/scripts/pnglibconf.h.prebuilt" "$source/pnglibconf.h"
+    for triple in $triples; do
+        echo "build-windows-libraries: libpng for $triple"
+        extra="-I$source -I/usr/$triple/include"
+        archive "$triple" libpng $(for f in png pngerror pngget pngmem pngpread pngread pngrio \
+            pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
+            echo "$source/$f.c"; done) &&
+                cp "$source/png.h" "$source/pngconf.h" "$source/pnglibconf.h" "$deps/$triple/include/" &&
+            touch "$deps/$triple/.$png_stamp"
+    done
+}
+
+build_gif() {
+    source=$(fetch giflib giflib) || return 1
+    for triple in $triples; do
+        echo "build-windows-libraries: giflib for $triple"
+        extra="-I$source"
+        archive "$triple" libgif "$source/dgif_lib.c" "$source/gif_err.c" "$source/gifalloc.c" \
+            "$source/gif_hash.c" "$source/openbsd-reallocarray.c" &&
+            cp "$source/gif_lib.h" "$deps/$triple/include/" &&
+            touch "$deps/$triple/.$gif_stamp"
+    done
+}
+
+build_tiff() {
+    source=$(fetch tiff tiff) || return 1
+    off=""
+    for feature in cxx jbig jpeg old-jpeg lzma zstd webp lerc libdeflate pixarlog logluv mdi \
+        next thunder tiff-tools tiff-tests tiff-contrib tiff-docs; do
+        off="$off -D$feature=OFF"
+    done
+    for triple in $triples; do
+        echo "build-windows-libraries: libtiff for $triple"
+        # shellcheck disable=SC2086
+        cmake -S "$source" -B "$work/tiff-$triple" -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$(toolchain "$triple")" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$cflags" -DBUILD_SHARED_LIBS=OFF \
+            -DZLIB_USE_STATIC_LIBS=ON -Dzlib=ON $off >/dev/null &&
+            cmake --build "$work/tiff-$triple" -j2 --target tiff >/dev/null &&
+            mkdir -p "$deps/$triple/lib" "$deps/$triple/include" &&
+            cp "$work/tiff-$triple/libtiff/libtiff.a" "$deps/$triple/lib/" &&
+            cp "$source/libtiff/tiff.h" "$source/libtiff/tiffio.h" "$source/libtiff/tiffvers.h" \
+                "$work/tiff-$triple/libtiff/tiffconf.h" \
+                "$deps/$triple/include/" &&
+            touch "$deps/$triple/.$tiff_stamp"
+    done
+}
+
+built libgcrypt.a $gcrypt_stamp || build_gcrypt
+# Without these the Windows builds leave Image out: report and go on.
+built libjpeg.a $jpeg_stamp || build_jpeg || true
+built libpng.a $png_stamp || build_png || true
+built libtiff.a $tiff_stamp || build_tiff || true
+built libgif.a $gif_stamp || build_gif || true
+for lib in jpeg png tiff gif; do
+    eval "stamp=\$${lib}_stamp"
+    built "lib$lib.a" "$stamp" ||
+        echo "build-windows-libraries: lib$lib could not be built; the Windows builds leave Image out"
 done

@@ -15,7 +15,7 @@ MACHINE = ["assembler", "compiled_function", "disassembler", "fast_arithmetic",
            "dispatch_slots", "fused_instructions", "image", "image_reader", "image_writer", "interpreter",
            "loader", "opcodes", "opcode_list", "verifier"]
 # The projector program on top of the script objects.
-PROJECTOR = ["host_access", "host_objects", "main_frame", "main_player_port",
+PROJECTOR = ["host_access", "host_objects", "main_frame", "main_player_port", "movie_frame_capture",
              "open_location_dialog", "player_dispatch", "projector_app", "projector_main",
              "shockwave_flash", "speaker_mute", "system_menu", "transparent_window", "tray_menu", "option_pages", "about_box",
              "window_appearance", "resources/"]

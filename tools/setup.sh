@@ -13,7 +13,8 @@ wine wine64 xvfb xauth
 clang-14 libclang-rt-14-dev
 pkg-config libgcrypt20-dev libgcrypt-mingw-w64-dev
 python3-pycryptodome libedit-dev dpkg-dev make python3-dnslib
-python3-pyftpdlib python3-aiosmtpd dovecot-core dovecot-pop3d"
+python3-pyftpdlib python3-aiosmtpd dovecot-core dovecot-pop3d
+libjpeg-dev libpng-dev libtiff-dev libgif-dev imagemagick"
 
 missing=""
 for p in $PACKAGES; do
@@ -32,7 +33,8 @@ if [ -n "$missing" ]; then
     $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
 
-# The Windows builds' libgcrypt, reduced to what the programs use (once per
-# machine; without it they link Debian's complete one).
+# The Windows builds' libgcrypt, reduced to what the programs use (without it
+# they link Debian's complete one), and the picture codecs of Image: built
+# once per machine from Debian's source packages.
 "$(dirname "$0")/build-windows-libraries.sh" ||
     echo "setup: the reduced libgcrypt could not be built; the Windows builds use Debian's complete one"

@@ -122,3 +122,42 @@ printf '250-host\r\n250-AUTH LOGIN PLAIN CRAM-MD5\r\n250 AUTH=login\r\n' > "$mim
 
 # DNS replies: what the test's DNS peer answers, well-formed and broken.
 /usr/bin/python3 "$here/../netlib/dns_peer.py" --seeds "$corpus/fuzz_dns_reply"
+
+# Pictures: small files ImageMagick writes in the variants the readers take
+# (palettes, grey, alpha, interlaced and progressive, RLE, pages, frames).
+if command -v convert >/dev/null 2>&1; then
+    for format in bmp png jpeg tiff gif tga pcx ico; do
+        mkdir -p "$corpus/fuzz_${format}_reader"
+        find "$corpus/fuzz_${format}_reader" -name 'seed-*' -delete
+    done
+    picture="-size 5x4 xc:red -size 4x4 xc:blue +append -fill lime -draw 'point 1,1'"
+    seed() {  # seed FORMAT NAME OPTIONS...
+        format=$1 name=$2
+        shift 2
+        eval "convert $picture $* '$work/$name'" 2>/dev/null &&
+            cp "$work/$name" "$corpus/fuzz_${format}_reader/seed-$name"
+    }
+    seed bmp a24.bmp -type TrueColor
+    seed bmp a8.bmp -type Palette
+    seed bmp a4rle.bmp -type Palette -compress RLE
+    seed bmp a32.bmp -alpha on
+    seed png a.png
+    seed png ai.png -interlace PNG
+    seed png ap.png -type Palette
+    seed png aa.png -alpha set -channel A -evaluate set 50%
+    seed jpeg a.jpg
+    seed jpeg ap.jpg -interlace JPEG
+    seed jpeg ag.jpg -colorspace Gray
+    seed tiff a.tif -compress LZW
+    seed tiff az.tif -compress Zip -alpha on
+    seed gif a.gif
+    seed tga ar.tga -compress RLE
+    seed tga ap.tga -type Palette
+    seed pcx a.pcx
+    seed pcx ap.pcx -type Palette
+    seed ico a.ico
+    eval "convert -size 4x3 xc:red xc:lime -delay 10 '$work/anim.gif'" &&
+        cp "$work/anim.gif" "$corpus/fuzz_gif_reader/seed-anim.gif"
+    eval "convert -size 4x3 xc:red xc:lime '$work/pages.tif'" &&
+        cp "$work/pages.tif" "$corpus/fuzz_tiff_reader/seed-pages.tif"
+fi

@@ -25,6 +25,7 @@ const GroupText kGroups[] = {
     {"System", "The system library", "The projector and the `kelpo` command."},
     {"Network", "The network library", "The projector and the `kelpo` command (Windows)."},
     {"Devices", "The device classes", "The projector and the `kelpo` command (Windows)."},
+    {"Media", "The media library", "The projector and the `kelpo` command (Windows)."},
     {"Console", "The `kelpo` command's own functions", "The `kelpo` command only."},
     {"Player", "The player's script objects", "The projector."},
     {"Projector", "The running projector's objects", "The projector only."},

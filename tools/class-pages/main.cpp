@@ -30,6 +30,7 @@
 #include "devices/directx_classes.h"
 #include "hostobjects/menu_class.h"
 #include "hostobjects/splash_class.h"
+#include "medialib/classes.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
 #endif

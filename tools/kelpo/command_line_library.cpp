@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include "devices/desktop_toy_class.h"
 #include "devices/directx_classes.h"
+#include "medialib/classes.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
 #endif
@@ -18,6 +19,7 @@ namespace kelpo {
 #define KELPO_GROUP_System KELPO_TAKE_STEP
 #define KELPO_GROUP_Network KELPO_TAKE_STEP
 #define KELPO_GROUP_Devices KELPO_TAKE_STEP
+#define KELPO_GROUP_Media KELPO_TAKE_STEP
 #define KELPO_GROUP_Console KELPO_TAKE_STEP
 #define KELPO_GROUP_Player KELPO_SKIP_STEP
 #define KELPO_GROUP_Projector KELPO_SKIP_STEP
