@@ -6,6 +6,7 @@
 
 #include "hostobjects/option_objects.h"
 #include "hostobjects/projector_port_win32.h"
+#include "medialib/image_objects_win32.h"
 #include "runtime/native_args.h"
 
 namespace kelpo {
@@ -25,8 +26,8 @@ const MemberRow kMethods[] = {
     {"copyText", "copyText(text) -> Boolean: puts the text on the clipboard"},
     {"paste", "paste() -> String: the clipboard's text; null when it holds none"},
     {"pasteBitmap",
-     "pasteBitmap() -> Null: the clipboard's bitmap as a picture object (not available yet: "
-     "null)"},
+     "pasteBitmap() -> Image or Null: the clipboard's bitmap as a picture, Null when it "
+     "holds none"},
 };
 
 bool OpenOwned() {
@@ -104,6 +105,21 @@ Value Paste(ScriptContext* context) {
     return result;
 }
 
+// The clipboard's picture as an Image: the system offers any bitmap on it
+// as a packed DIB too.
+Value PasteBitmap(ScriptContext* context) {
+    if (!OpenClipboard(nullptr)) return MakeNull();
+    Value result = MakeNull();
+    if (HANDLE block = GetClipboardData(CF_DIB)) {
+        if (const void* bytes = GlobalLock(block)) {
+            result = NewImageFromPackedDib(context, bytes, GlobalSize(block));
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    return result;
+}
+
 int ClipboardMethod(ScriptContext* context, NativeClass*, void*, int member, Value* out,
                     Value* args) {
     switch (member) {
@@ -124,7 +140,7 @@ int ClipboardMethod(ScriptContext* context, NativeClass*, void*, int member, Val
         }
         case kCopyText: *out = MakeBoolean(CopyText(context, args)); break;
         case kPaste: *out = Paste(context); break;
-        case kPasteBitmap: *out = MakeNull(); break;
+        case kPasteBitmap: *out = PasteBitmap(context); break;
     }
     return 1;
 }

@@ -80,7 +80,10 @@ D.enable = false; note("disable", D.enable);
 note("copyText(n)", C.copyText(5)); note("copyText", C.copyText("clip text"));
 note("paste", C.paste()); note("pasteBitmap", C.pasteBitmap() === null);
 note("screen", C.copyBitmap_Screen()); note("afterBitmap", C.paste() === null);
-note("movie", C.copyBitmap_Movie(0, 0, 10, 10)); note("movieAll", C.copyBitmap_Movie());
+note("movie", C.copyBitmap_Movie(0, 0, 10, 10));
+var pasted = C.pasteBitmap();
+note("pasted", pasted.width + "x" + pasted.height);
+note("movieAll", C.copyBitmap_Movie());
 note("init", SB.init(["CAPS", "Items"]));
 note("setPaneText", SB.setPaneText(2, "two")); note("setPaneText(9)", SB.setPaneText(9, "x"));
 note("setPaneText(s)", SB.setPaneText("2", "x"));
@@ -108,7 +111,7 @@ expected="${expected}balloonTimeout=1500;balloonIcon=undefined;balloon=true;defa
 expected="${expected}remove=true;remove(again)=false;add=true;trayOff=false;remove(off)=false;"
 expected="${expected}enable=true;enable(again)=true;onDropFiles=function;onDropFiles(n)=undefined;disable=false;"
 expected="${expected}copyText(n)=false;copyText=true;paste=clip text;pasteBitmap=true;screen=true;afterBitmap=true;"
-expected="${expected}movie=true;movieAll=true;init=true;setPaneText=true;setPaneText(9)=false;setPaneText(s)=false;"
+expected="${expected}movie=true;pasted=10x10;movieAll=true;init=true;setPaneText=true;setPaneText(9)=false;setPaneText(s)=false;"
 expected="${expected}setPaneWidth(0)=false;setPaneWidth=true;disablePane(9)=true;setPaneBorder=true;"
 expected="${expected}setPaneIcon(missing)=false;setPaneIcon()=true;progress=50;textColor=255;show=true;hide=true;"
 expect_value props.ini r "$expected"
