@@ -2,6 +2,8 @@
 #include "corelib/classes.h"
 #include "corelib/globals.h"
 #include "corelib/registration.h"
+#include "devices/mci_class.h"
+#include "devices/sound_class.h"
 #include "netlib/classes.h"
 #include "syslib/classes.h"
 #include "hostobjects/application_class.h"
@@ -15,6 +17,7 @@ namespace kelpo {
 #define KELPO_GROUP_Core KELPO_TAKE_STEP
 #define KELPO_GROUP_System KELPO_TAKE_STEP
 #define KELPO_GROUP_Network KELPO_TAKE_STEP
+#define KELPO_GROUP_Devices KELPO_TAKE_STEP
 #define KELPO_GROUP_Console KELPO_SKIP_STEP
 #define KELPO_GROUP_Player KELPO_TAKE_STEP
 #define KELPO_GROUP_Projector KELPO_TAKE_STEP

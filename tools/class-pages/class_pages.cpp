@@ -24,6 +24,7 @@ const GroupText kGroups[] = {
     {"Core", "The language's classes and global functions", "Every program that runs scripts."},
     {"System", "The system library", "The projector and the `kelpo` command."},
     {"Network", "The network library", "The projector and the `kelpo` command (Windows)."},
+    {"Devices", "The device library", "The projector and the `kelpo` command (Windows)."},
     {"Console", "The `kelpo` command's own functions", "The `kelpo` command only."},
     {"Player", "The player's script objects", "The projector."},
     {"Projector", "The running projector's objects", "The projector only."},

@@ -26,6 +26,8 @@
 #include "hostobjects/application_class.h"
 #include "hostobjects/form_class.h"
 #include "hostobjects/host_functions.h"
+#include "devices/mci_class.h"
+#include "devices/sound_class.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
 #endif

@@ -6,6 +6,8 @@
 #include "corelib/registration.h"
 #include "syslib/classes.h"
 #ifdef _WIN32
+#include "devices/mci_class.h"
+#include "devices/sound_class.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
 #endif
@@ -15,6 +17,7 @@ namespace kelpo {
 #define KELPO_GROUP_Core KELPO_TAKE_STEP
 #define KELPO_GROUP_System KELPO_TAKE_STEP
 #define KELPO_GROUP_Network KELPO_TAKE_STEP
+#define KELPO_GROUP_Devices KELPO_TAKE_STEP
 #define KELPO_GROUP_Console KELPO_TAKE_STEP
 #define KELPO_GROUP_Player KELPO_SKIP_STEP
 #define KELPO_GROUP_Projector KELPO_SKIP_STEP

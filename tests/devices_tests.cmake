@@ -1,0 +1,24 @@
+# The device library. Natively and under Wine: the packing of MCI time
+# positions, the command names and the mixer's percent arithmetic and
+# recording selection. Under Wine only: MCI without a device
+# (scripts/windows/mci_local), and MCI and Sound against real sound, a
+# PulseAudio daemon with a null sink that the test starts and stops
+# itself, and once more with no sound at all (tests/devices/).
+kelpo_add_test(devices_tests
+    unit/devices/mci_time_formats_test.cpp
+    unit/devices/mixer_levels_test.cpp
+)
+target_link_libraries(devices_tests PRIVATE kelpo_devices)
+
+if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
+    # Both start Wine programs that open audio devices; the daemon of one
+    # must not be seen by the other's programs, which share a Wine server.
+    add_test(NAME devices.audio_daemon
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/audio_scripts.sh daemon
+                     $<TARGET_FILE:kelpo> ${KELPO_TEST_RUNNER} mci_audio sound_mixer)
+    add_test(NAME devices.audio_none
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/audio_scripts.sh none
+                     $<TARGET_FILE:kelpo> ${KELPO_TEST_RUNNER} no_audio)
+    set_tests_properties(devices.audio_daemon devices.audio_none PROPERTIES TIMEOUT 300
+        RESOURCE_LOCK wine_audio ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+endif()
