@@ -3,6 +3,7 @@
 // Portable, so that the arithmetic is tested natively.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
