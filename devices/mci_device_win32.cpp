@@ -105,6 +105,11 @@ HWND CreatePlaybackWindow(MciDevice* device) {
         (parent != nullptr ? WS_CHILD : WS_POPUP) | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     HWND window = CreateWindowExA(0, kWindowClass, kWindowTitle, style, 0, 0, 0, 0, parent, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
+    // Without a desktop to show windows on, a message-only window still
+    // receives the device's notifications.
+    if (window == nullptr)
+        window = CreateWindowExA(0, kWindowClass, kWindowTitle, 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     if (window != nullptr)
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(device));
     return window;

@@ -5,7 +5,8 @@
 // The playback window is hidden until a video device shows in it. It is a
 // child of the projector's main window; where there is no main window (the
 // command-line tool, install hooks) it is a top-level popup window instead,
-// placed on the screen at (left, top).
+// placed on the screen at (left, top). Where no window can be shown at all
+// (no desktop), a message-only window takes the device's notifications.
 #pragma once
 
 #include <windows.h>

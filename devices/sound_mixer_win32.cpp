@@ -119,6 +119,8 @@ void ReleaseSoundMixer() {
 
 HMIXER SoundMixer() { return gState.mixer; }
 
+HWND SoundMixerWindow() { return gState.window; }
+
 const std::string& SoundMixerName() { return gState.name; }
 
 const MixerControl& SoundMixerControl(SoundControl control) {

@@ -44,6 +44,8 @@ void ReleaseSoundMixer();
 
 // The open mixer, or null.
 HMIXER SoundMixer();
+// The window the mixer's change notices go to (null before the first open).
+HWND SoundMixerWindow();
 const std::string& SoundMixerName();
 // A control of the open mixer (not found when the mixer is closed).
 const MixerControl& SoundMixerControl(SoundControl control);

@@ -21,4 +21,20 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
                      $<TARGET_FILE:kelpo> ${KELPO_TEST_RUNNER} no_audio)
     set_tests_properties(devices.audio_daemon devices.audio_none PROPERTIES TIMEOUT 300
         RESOURCE_LOCK wine_audio ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+
+    # Sound's change events with the real mixer's handle and control IDs;
+    # Wine's mixer sends no notices itself, so the test posts them.
+    add_executable(devices_windows_tests
+        unit/test_support.cpp
+        unit/devices/device_classes_registration.cpp
+        unit/devices/sound_events_test.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/unit/core_library_default.cpp)
+    target_link_libraries(devices_windows_tests PRIVATE kelpo_devices kelpo_corelib kelpo_compiler
+                                                        ${KELPO_GTEST_LIBS})
+    target_include_directories(devices_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
+    add_test(NAME devices_windows_tests
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/with_audio_daemon.sh ${KELPO_TEST_RUNNER}
+                     $<TARGET_FILE:devices_windows_tests>)
+    set_tests_properties(devices_windows_tests PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_audio
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
 endif()

@@ -13,7 +13,7 @@ dir=$(cd "$(dirname "$0")" && pwd)
 . "$dir/audio_daemon.sh"
 work=$(mktemp -d)
 trap 'stop_audio_daemon; rm -rf "$work"' EXIT
-export KELPO_NEEDS_DISPLAY=1
+# Sound needs no display: the programs run on the one there is, or none.
 
 if [ "$mode" = daemon ]; then
     start_audio_daemon "$work" || exit 1

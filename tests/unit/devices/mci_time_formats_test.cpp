@@ -26,11 +26,11 @@ struct PackCase {
 const PackCase kThreeFieldCases[] = {
     {1, 2, 3, 0x030201},
     {0, 0, 0, 0},
-    {300, 2, 3, 0x03022C},       // the first field keeps its low byte only
-    {1, 256, 0, 0x010001},       // a large second field runs into the third
-    {-1, 0, 0, 0xFF},            // a negative first field: its low byte
-    {0, -1, 0, 0xFFFFFF00},      // negative later fields: the low 32 bits
-    {0, 0, int64_t{1} << 40, 0}, // shifted out of 32 bits entirely
+    {300, 2, 3, 0x03022C},        // the first field keeps its low byte only
+    {1, 256, 0, 0x010001},        // a large second field runs into the third
+    {-1, 0, 0, 0xFF},             // a negative first field: its low byte
+    {0, -1, 0, 0xFFFFFF00},       // negative later fields: the low 32 bits
+    {0, 0, int64_t{1} << 40, 0},  // shifted out of 32 bits entirely
 };
 
 TEST(MciTimeFormats, ThreeFieldsKeepTheLow32BitsOfWhatTheFieldsGive) {
