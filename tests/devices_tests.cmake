@@ -37,4 +37,17 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
                      $<TARGET_FILE:devices_windows_tests>)
     set_tests_properties(devices_windows_tests PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_audio
         ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+
+    # Video: an AVI written through AVIFile plays, steps and seeks in the
+    # playback window, which the peer program finds and measures.
+    add_executable(make_test_avi devices/make_test_avi.cpp)
+    target_link_libraries(make_test_avi PRIVATE vfw32)
+    if(TARGET projector_peer)
+        add_test(NAME devices.mci_video
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/mci_video.sh $<TARGET_FILE:kelpo>
+                         $<TARGET_FILE:make_test_avi> $<TARGET_FILE:projector_peer>
+                         ${KELPO_TEST_RUNNER})
+        set_tests_properties(devices.mci_video PROPERTIES TIMEOUT 300
+            ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;KELPO_NEEDS_DISPLAY=1")
+    endif()
 endif()
