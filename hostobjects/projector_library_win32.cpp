@@ -5,6 +5,8 @@
 #include "devices/desktop_toy_class.h"
 #include "devices/directx_classes.h"
 #include "medialib/classes.h"
+#include "devices/mci_class.h"
+#include "devices/sound_class.h"
 #include "netlib/classes.h"
 #include "syslib/classes.h"
 #include "hostobjects/application_class.h"

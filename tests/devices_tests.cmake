@@ -1,7 +1,15 @@
-# The device classes: the desktop toy's motions natively (and under Wine).
+# The device library. Natively and under Wine: the desktop toy's motions,
+# the joystick's events, the packing of MCI time positions, the command
+# names and the mixer's percent arithmetic and recording selection. Under
+# Wine only: display modes, joysticks against our own device object, MCI
+# without a device (scripts/windows/mci_local), and MCI and Sound against
+# real sound, a PulseAudio daemon with a null sink that the test starts and
+# stops itself, and once more with no sound at all (tests/devices/).
 kelpo_add_test(devices_tests
     unit/devices/desktop_toy_motion_test.cpp
     unit/devices/joystick_events_test.cpp
+    unit/devices/mci_time_formats_test.cpp
+    unit/devices/mixer_levels_test.cpp
 )
 target_link_libraries(devices_tests PRIVATE kelpo_devices)
 
@@ -20,3 +28,46 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
     kelpo_add_test(devices_joystick_tests unit/devices/joystick_device_test.cpp)
     target_link_libraries(devices_joystick_tests PRIVATE kelpo_devices)
 endif()
+
+if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
+    # Both start Wine programs that open audio devices; the daemon of one
+    # must not be seen by the other's programs, which share a Wine server.
+    add_test(NAME devices.audio_daemon
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/audio_scripts.sh daemon
+                     $<TARGET_FILE:kelpo> ${KELPO_TEST_RUNNER} mci_audio sound_mixer)
+    add_test(NAME devices.audio_none
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/audio_scripts.sh none
+                     $<TARGET_FILE:kelpo> ${KELPO_TEST_RUNNER} no_audio)
+    set_tests_properties(devices.audio_daemon devices.audio_none PROPERTIES TIMEOUT 300
+        RESOURCE_LOCK wine_audio ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+
+    # Sound's change events with the real mixer's handle and control IDs;
+    # Wine's mixer sends no notices itself, so the test posts them.
+    add_executable(devices_windows_tests
+        unit/test_support.cpp
+        unit/devices/device_classes_registration.cpp
+        unit/devices/sound_events_test.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/unit/core_library_default.cpp)
+    target_link_libraries(devices_windows_tests PRIVATE kelpo_devices kelpo_corelib kelpo_compiler
+                                                        ${KELPO_GTEST_LIBS})
+    target_include_directories(devices_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
+    add_test(NAME devices_windows_tests
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/with_audio_daemon.sh ${KELPO_TEST_RUNNER}
+                     $<TARGET_FILE:devices_windows_tests>)
+    set_tests_properties(devices_windows_tests PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_audio
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+
+    # Video: an AVI written through AVIFile plays, steps and seeks in the
+    # playback window, which the peer program finds and measures.
+    add_executable(make_test_avi devices/make_test_avi.cpp)
+    target_link_libraries(make_test_avi PRIVATE vfw32)
+    if(TARGET projector_peer)
+        add_test(NAME devices.mci_video
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/mci_video.sh $<TARGET_FILE:kelpo>
+                         $<TARGET_FILE:make_test_avi> $<TARGET_FILE:projector_peer>
+                         ${KELPO_TEST_RUNNER})
+        set_tests_properties(devices.mci_video PROPERTIES TIMEOUT 300
+            ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;KELPO_NEEDS_DISPLAY=1")
+    endif()
+endif()
+

@@ -56,6 +56,9 @@
 //   projector_peer window SECONDS TITLE               shows a window of its own titled TITLE
 //                                                     until it is closed or SECONDS pass;
 //                                                     prints its last rectangle and state
+//   projector_peer playback SECONDS                   prints the rectangle of a visible MCI
+//                                                     playback window, its parent's class and
+//                                                     the colour at its centre (0xRRGGBB)
 // Each waits up to SECONDS for the window it needs; exit status 1 when it
 // never appears.
 #include <windows.h>
@@ -575,6 +578,33 @@ int AnswerPopup(double seconds, const char* keys) {
     return 0;
 }
 
+// The MCI object's playback window: where it is, whose child, and what
+// its video shows at the centre.
+int MeasurePlayback(double seconds) {
+    HWND playback = WaitFor(seconds, [] {
+        HWND found = nullptr;
+        while ((found = FindWindowExA(nullptr, found, "Qantor_Playback_Window", nullptr))) {
+            if (IsWindowVisible(found)) return found;
+        }
+        return static_cast<HWND>(nullptr);
+    });
+    if (!playback) return 1;
+    RECT rect;
+    GetWindowRect(playback, &rect);
+    printf("playback: %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+           rect.bottom - rect.top);
+    char parentClass[64] = "none";
+    if (HWND parent = GetParent(playback)) GetClassNameA(parent, parentClass, sizeof parentClass);
+    printf("parent: %s\n", parentClass);
+    RECT client;
+    GetClientRect(playback, &client);
+    HDC dc = GetDC(playback);
+    const COLORREF colour = GetPixel(dc, client.right / 2, client.bottom / 2);
+    ReleaseDC(playback, dc);
+    printf("centre: 0x%02X%02X%02X\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -586,6 +616,7 @@ int main(int argc, char** argv) {
     if (action == "button" && argc >= 5) return AnswerButton(seconds, argv[3], std::atoi(argv[4]));
     if (action == "type" && argc >= 5) return AnswerTyping(seconds, argv[3], argv[4]);
     if (action == "window" && argc >= 4) return OwnWindow(seconds, argv[3]);
+    if (action == "playback") return MeasurePlayback(seconds);
     if (action == "color" && argc >= 5)
         return AnswerColor(seconds, argv[3], std::strtol(argv[4], nullptr, 0));
     if (action == "clipboard" && argc >= 5) return ExchangeClipboard(seconds, argv[3], argv[4]);

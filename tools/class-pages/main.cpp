@@ -31,6 +31,8 @@
 #include "hostobjects/menu_class.h"
 #include "hostobjects/splash_class.h"
 #include "medialib/classes.h"
+#include "devices/mci_class.h"
+#include "devices/sound_class.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
 #endif

@@ -9,6 +9,8 @@
 #include "devices/desktop_toy_class.h"
 #include "devices/directx_classes.h"
 #include "medialib/classes.h"
+#include "devices/mci_class.h"
+#include "devices/sound_class.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
 #endif
