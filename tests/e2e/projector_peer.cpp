@@ -302,17 +302,18 @@ int RightClick(HWND frame, int x, int y, char mnemonic) {
     HWND menu = WaitFor(3, [] { return FindVisibleWindow("#32768"); });
     std::printf("menu: %s\n", menu ? "open" : "none");
     if (!menu) return 0;
-    // The menu is worked with its keys, through the input queue as a person
-    // types: the item's mnemonic letter, or Esc to cancel.
-    auto press = [](WORD key) {
-        INPUT input[2] = {};
-        input[0].type = input[1].type = INPUT_KEYBOARD;
-        input[0].ki.wVk = input[1].ki.wVk = key;
-        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, input, sizeof input[0]);
-        Sleep(150);
-    };
-    press(mnemonic ? static_cast<WORD>(mnemonic) : VK_ESCAPE);
+    // The menu is worked with its keys, posted to the menu's own thread, whose
+    // menu loop reads them: the item's mnemonic letter, or Esc to cancel.
+    // (Typed through the input queue, the keys went to whichever window had
+    // the display's focus, which was not always the menu's owner.)
+    Sleep(300);
+    if (mnemonic) {
+        PostMessageA(menu, WM_CHAR, static_cast<WPARAM>(std::tolower(mnemonic)), 1);
+    } else {
+        PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    }
+    Sleep(150);
     Sleep(500);
     std::printf("after: %s\n", FindVisibleWindow("#32768") ? "open" : "closed");
     return 0;
