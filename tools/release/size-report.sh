@@ -1,6 +1,6 @@
 #!/bin/sh
 # Prints the sizes of the release programs and of the demo projector packed
-# with them (the figure kept in README.md: under 2 MB).
+# with them (the figure kept in README.md: under 3 MB).
 #   usage: tools/release/size-report.sh   (after build-release.sh; packs the
 #          demo into build/release-demo with Wine when it is not there)
 set -e
