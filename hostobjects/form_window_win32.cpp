@@ -7,6 +7,7 @@
 #include "host/project_data.h"
 #include "host/safe_names.h"
 #include "hostobjects/control_dispatch_win32.h"
+#include "hostobjects/hosted_player_win32.h"
 #include "hostobjects/projector_port_win32.h"
 #include "hostobjects/region_file.h"
 #include "hostobjects/region_scaling.h"
@@ -16,35 +17,9 @@ namespace kelpo {
 
 namespace {
 
-const CLSID kShockwaveFlashClass = {
-    0xD27CDB6E, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-const IID kShockwaveFlashEvents = {
-    0xD27CDB6D, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-constexpr DISPID kFSCommand = 150;
-constexpr UINT kPlayerId = 1113;
 constexpr UINT kEndFormMessage = WM_APP + 1;
 // A movie whose size cannot be read plays at the player's default size.
 constexpr int kDefaultWidth = 550, kDefaultHeight = 400;
-
-std::string TextOf(const VARIANT& value) {
-    if (value.vt != VT_BSTR || !value.bstrVal) return std::string();
-    int units = static_cast<int>(SysStringLen(value.bstrVal));
-    int length = WideCharToMultiByte(CP_ACP, 0, value.bstrVal, units, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(length), '\0');
-    if (length)
-        WideCharToMultiByte(CP_ACP, 0, value.bstrVal, units, &text[0], length, nullptr, nullptr);
-    return text;
-}
-
-std::u16string WideOf(const std::string& ansi) {
-    int length =
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    std::u16string wide(static_cast<size_t>(length), u'\0');
-    if (length)
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                            reinterpret_cast<wchar_t*>(&wide[0]), length);
-    return wide;
-}
 
 // A form's movie is a file as given, or one of the project's files in the
 // instance folder.
@@ -133,9 +108,10 @@ bool FormWindow::OnInitDialog() {
 
     RECT client{0, 0, width, height};
     const std::string file = ProjectorPlayerFile();
-    HRESULT hr = file.empty() ? host_.CreateFromClsid(hwnd, kShockwaveFlashClass, client, kPlayerId)
-                              : host_.CreateFromFile(hwnd, file.c_str(), kShockwaveFlashClass,
-                                                     client, kPlayerId);
+    HRESULT hr = file.empty()
+                     ? host_.CreateFromClsid(hwnd, kShockwaveFlashClass, client, kHostedPlayerId)
+                     : host_.CreateFromFile(hwnd, file.c_str(), kShockwaveFlashClass, client,
+                                            kHostedPlayerId);
     if (FAILED(hr)) {
         // No player, no form: it ends with no return text.
         PostMessageA(hwnd, kEndFormMessage, 0, 0);
@@ -145,8 +121,8 @@ bool FormWindow::OnInitDialog() {
     IDispatch* control = host_.Dispatch();
     // FlashVars are read when the movie loads: they go first.
     if (!options_.flashVars.empty())
-        DispatchPut(control, "FlashVars", ControlValue::OfText(WideOf(options_.flashVars)));
-    DispatchPut(control, "Movie", ControlValue::OfText(WideOf(movie)));
+        DispatchPut(control, "FlashVars", ControlValue::OfText(WideText(options_.flashVars)));
+    DispatchPut(control, "Movie", ControlValue::OfText(WideText(movie)));
     if (HWND player = host_.ControlWindow()) {
         if (options_.canDrag) {
             drag_ = std::make_unique<DragForwarder>();
@@ -178,10 +154,11 @@ void FormWindow::ApplyClipRegion(int movieWidth, int movieHeight) {
 }
 
 void FormWindow::OnPlayerEvent(void* user, DISPID id, DISPPARAMS* params) {
-    if (id != kFSCommand || !params || params->cArgs < 2) return;
+    if (id != kFSCommandEvent || !params || params->cArgs < 2) return;
     auto* form = static_cast<FormWindow*>(user);
     // Arguments arrive last first: command, then its argument.
-    const std::string command = TextOf(params->rgvarg[1]), argument = TextOf(params->rgvarg[0]);
+    const std::string command = VariantText(params->rgvarg[1]),
+                      argument = VariantText(params->rgvarg[0]);
     if (SameNameIgnoringCase(command, "Kelpo_Ret")) {
         form->returnText_ = argument;
         form->hasReturn_ = true;

@@ -1,39 +1,14 @@
 #include "hostobjects/splash_window_win32.h"
 
 #include "hostobjects/control_dispatch_win32.h"
+#include "hostobjects/hosted_player_win32.h"
 
 namespace kelpo {
 namespace {
 
-const CLSID kShockwaveFlashClass = {
-    0xD27CDB6E, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-const IID kShockwaveFlashEvents = {
-    0xD27CDB6D, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-constexpr DISPID kFSCommand = 150;
-constexpr UINT kPlayerId = 1113;
 constexpr UINT_PTR kSplashTimer = 100;
 constexpr UINT kCloseLaterMessage = WM_APP + 1;
 constexpr int kDefaultWidth = 550, kDefaultHeight = 400;
-
-std::string TextOf(const VARIANT& value) {
-    if (value.vt != VT_BSTR || !value.bstrVal) return std::string();
-    int units = static_cast<int>(SysStringLen(value.bstrVal));
-    int length = WideCharToMultiByte(CP_ACP, 0, value.bstrVal, units, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(length), '\0');
-    if (length)
-        WideCharToMultiByte(CP_ACP, 0, value.bstrVal, units, &text[0], length, nullptr, nullptr);
-    return text;
-}
-
-std::u16string WideOf(const std::string& ansi) {
-    int length =
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    std::u16string wide(static_cast<size_t>(length), u'\0');
-    if (length)
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                            reinterpret_cast<wchar_t*>(&wide[0]), length);
-    return wide;
-}
 
 }  // namespace
 
@@ -63,10 +38,11 @@ bool SplashWindow::Open(HWND owner, int width, int height, bool topmost,
                 nullptr))
         return false;
     RECT client{0, 0, width, height};
-    HRESULT hr = playerFile.empty()
-                     ? host_.CreateFromClsid(Handle(), kShockwaveFlashClass, client, kPlayerId)
-                     : host_.CreateFromFile(Handle(), playerFile.c_str(), kShockwaveFlashClass,
-                                            client, kPlayerId);
+    HRESULT hr =
+        playerFile.empty()
+            ? host_.CreateFromClsid(Handle(), kShockwaveFlashClass, client, kHostedPlayerId)
+            : host_.CreateFromFile(Handle(), playerFile.c_str(), kShockwaveFlashClass, client,
+                                   kHostedPlayerId);
     if (FAILED(hr)) {
         DestroyWindow(Handle());
         return false;
@@ -79,7 +55,7 @@ bool SplashWindow::Open(HWND owner, int width, int height, bool topmost,
 
 bool SplashWindow::LoadMovie(const std::string& path) {
     IDispatch* control = host_.Dispatch();
-    return control && DispatchPut(control, "Movie", ControlValue::OfText(WideOf(path)));
+    return control && DispatchPut(control, "Movie", ControlValue::OfText(WideText(path)));
 }
 
 void SplashWindow::StartTimer(UINT milliseconds) {
@@ -117,12 +93,12 @@ LRESULT SplashWindow::OnDestroy(WPARAM, LPARAM) {
 }
 
 void SplashWindow::OnPlayerEvent(void* user, DISPID id, DISPPARAMS* params) {
-    if (id != kFSCommand || !params || params->cArgs < 2) return;
+    if (id != kFSCommandEvent || !params || params->cArgs < 2) return;
     auto* splash = static_cast<SplashWindow*>(user);
     if (!splash->callbacks_.fsCommand) return;
     // Arguments arrive last first: command, then its argument.
     splash->inPlayerEvent_ = true;
-    splash->callbacks_.fsCommand(TextOf(params->rgvarg[1]), TextOf(params->rgvarg[0]));
+    splash->callbacks_.fsCommand(VariantText(params->rgvarg[1]), VariantText(params->rgvarg[0]));
     splash->inPlayerEvent_ = false;
 }
 
