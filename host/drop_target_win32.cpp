@@ -20,12 +20,15 @@ bool Offers(IDataObject* data, CLIPFORMAT format) {
     return data && data->QueryGetData(&wanted) == S_OK;
 }
 
-class DropTarget final : public IDropTarget {
+// The IUnknown part of an object that has one interface besides it, made
+// with a reference count of 1.
+template <class Interface, const IID& kInterfaceId>
+class OneInterface : public Interface {
 public:
-    virtual ~DropTarget() = default;
+    virtual ~OneInterface() = default;
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDropTarget) {
-            *out = static_cast<IDropTarget*>(this);
+        if (iid == IID_IUnknown || iid == kInterfaceId) {
+            *out = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }
@@ -39,6 +42,12 @@ public:
         return left;
     }
 
+private:
+    ULONG refs_ = 1;
+};
+
+class DropTarget final : public OneInterface<IDropTarget, IID_IDropTarget> {
+public:
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
         text_ = Offers(data, CF_TEXT);
         files_ = Offers(data, CF_HDROP);
@@ -79,31 +88,14 @@ public:
     }
 
 private:
-    ULONG refs_ = 1;
     bool text_ = false;
     bool files_ = false;
 };
 
 // Text for a drag out of the movie.
-class TextData final : public IDataObject {
+class TextData final : public OneInterface<IDataObject, IID_IDataObject> {
 public:
-    virtual ~TextData() = default;
     explicit TextData(std::string text) : text_(std::move(text)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDataObject) {
-            *out = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text_.size() + 1);
@@ -140,36 +132,16 @@ public:
     }
 
 private:
-    ULONG refs_ = 1;
     std::string text_;
 };
 
-class DropSource final : public IDropSource {
+class DropSource final : public OneInterface<IDropSource, IID_IDropSource> {
 public:
-    virtual ~DropSource() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IDropSource) {
-            *out = static_cast<IDropSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
         if (escape) return DRAGDROP_S_CANCEL;
         return keys & MK_LBUTTON ? S_OK : DRAGDROP_S_DROP;
     }
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-
-private:
-    ULONG refs_ = 1;
 };
 
 }  // namespace
