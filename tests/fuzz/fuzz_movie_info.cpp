@@ -13,9 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MovieInfo info;
     bool read = ReadMovieInfo(data, size, info);
     if (read && info.width != info.right - info.left) abort();
-    // A movie the check finds whole has a header the host can read.
+    // A movie the check finds whole has a header the host can read (one
+    // appended to a program is read through the file path below).
     MovieCheck check = CheckMovie(data, size);
-    if (check.verdict == MovieVerdict::Whole && size >= 3 && data[1] == 'W' && !read) abort();
+    bool hasSignature =
+        size >= 3 && (data[0] == 'F' || data[0] == 'C') && data[1] == 'W' && data[2] == 'S';
+    if (check.verdict == MovieVerdict::Whole && hasSignature && !read) abort();
     if (check.verdict != MovieVerdict::Whole && check.problem.empty()) abort();
     const std::string path = fuzz::ScratchFolder() + "movie.exe";
     if (!WriteWholeFile(path, data, size)) abort();
