@@ -34,12 +34,39 @@ struct PngRead {
     PngSource source;
     uint32_t transparent;
     Dib dib;
-    std::vector<uint8_t> pixels;  // rows top-down as libpng gives them
+    // Interlaced pictures arrive in passes over the whole picture, so they
+    // are read whole; others a row at a time straight into the picture.
+    std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
 };
 
 // The kinds of picture a PNG becomes.
 enum Shape { kIndexed, kGrey, kRgba };
+
+// Deflate turns one byte into at most 1032, so the file's remaining bytes
+// bound the rows it can hold. A file that declares more (a few bytes
+// claiming a picture of 60 million pixels) is refused before the picture
+// is allocated.
+bool RowsCanFollow(png_structp png, png_infop info, const PngSource& source) {
+    uint64_t rowBits = uint64_t{png_get_image_width(png, info)} * png_get_bit_depth(png, info) *
+                       png_get_channels(png, info);
+    uint64_t rawBytes = uint64_t{png_get_image_height(png, info)} * (1 + (rowBits + 7) / 8);
+    return rawBytes <= (uint64_t{source.size - source.at} + 1) * 1032;
+}
+
+// One row as libpng gives it (an index or grey byte a pixel, or RGBA) into
+// the picture's row.
+void PutRow(const uint8_t* from, Shape shape, uint32_t transparent, Dib& dib, int32_t y) {
+    uint8_t* to = TopRow(dib, y);
+    if (shape != kRgba) {
+        std::copy(from, from + dib.width, to);
+        return;
+    }
+    for (int32_t x = 0; x < dib.width; x++, from += 4, to += 3) {
+        to[0] = from[2], to[1] = from[1], to[2] = from[0];
+        if (from[3] != 255) BlendOnto(from[3], transparent, &to[0], &to[1], &to[2]);
+    }
+}
 
 bool DecodePng(png_structp png, png_infop info, PngRead* state) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -48,7 +75,7 @@ bool DecodePng(png_structp png, png_infop info, PngRead* state) {
     png_set_chunk_malloc_max(png, 16u << 20);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (!DibSizeAllowed(width, height, 24)) return false;
+    if (!DibSizeAllowed(width, height, 24) || !RowsCanFollow(png, info, state->source)) return false;
     int type = png_get_color_type(png, info);
     bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     Shape shape = alpha                            ? kRgba
@@ -65,24 +92,30 @@ bool DecodePng(png_structp png, png_infop info, PngRead* state) {
         png_set_gray_to_rgb(png);
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     }
-    png_set_interlace_handling(png);
+    bool interlaced = png_set_interlace_handling(png) > 1;
     png_read_update_info(png, info);
-    int channels = shape == kRgba ? 4 : 1;
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * channels) return false;
+    size_t rowBytes = static_cast<size_t>(width) * (shape == kRgba ? 4 : 1);
+    if (png_get_rowbytes(png, info) != rowBytes) return false;
     if (!MakeDib(&state->dib, width, height, shape == kRgba ? 24 : 8)) return false;
+    Dib& dib = state->dib;
     try {
-        state->pixels.resize(static_cast<size_t>(width) * height * channels);
-        state->rows.resize(height);
+        state->pixels.resize(rowBytes * (interlaced ? height : 1));
+        state->rows.resize(interlaced ? height : 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (png_uint_32 y = 0; y < height; y++) {
-        state->rows[y] = state->pixels.data() + static_cast<size_t>(width) * channels * y;
+    if (interlaced) {
+        for (png_uint_32 y = 0; y < height; y++) state->rows[y] = state->pixels.data() + rowBytes * y;
+        png_read_image(png, state->rows.data());
+        for (png_uint_32 y = 0; y < height; y++) PutRow(state->rows[y], shape, state->transparent, dib, y);
+    } else {
+        for (png_uint_32 y = 0; y < height; y++) {
+            png_read_row(png, state->pixels.data(), nullptr);
+            PutRow(state->pixels.data(), shape, state->transparent, dib, y);
+        }
     }
-    png_read_image(png, state->rows.data());
     png_read_end(png, nullptr);
 
-    Dib& dib = state->dib;
     if (shape == kGrey) dib.colours = GreyColours();
     if (shape == kIndexed) {
         png_colorp palette = nullptr;
@@ -92,18 +125,6 @@ bool DecodePng(png_structp png, png_infop info, PngRead* state) {
             dib.colours[i * 4] = palette[i].blue;
             dib.colours[i * 4 + 1] = palette[i].green;
             dib.colours[i * 4 + 2] = palette[i].red;
-        }
-    }
-    for (png_uint_32 y = 0; y < height; y++) {
-        const uint8_t* from = state->rows[y];
-        uint8_t* to = TopRow(dib, y);
-        if (shape != kRgba) {
-            std::copy(from, from + width, to);
-            continue;
-        }
-        for (png_uint_32 x = 0; x < width; x++, from += 4, to += 3) {
-            to[0] = from[2], to[1] = from[1], to[2] = from[0];
-            if (from[3] != 255) BlendOnto(from[3], state->transparent, &to[0], &to[1], &to[2]);
         }
     }
     return true;

@@ -26,9 +26,13 @@ inline void FuzzPictureReader(CodecRead read, CodecCount count, const uint8_t* d
         dib.colours.size() != static_cast<size_t>(DibColourCount(dib.bitCount)) * 4) {
         __builtin_trap();
     }
+    // Keep runs fast and within the fuzzer's memory: a few bytes of PNG or
+    // GIF make a valid picture of many millions of pixels.
+    int64_t pixels = dib.width * static_cast<int64_t>(dib.height);
+    if (pixels > 1 << 22) return;
     std::vector<uint8_t> bytes;
     WriteBmp(dib, 0, &bytes);
-    if (dib.width * static_cast<int64_t>(dib.height) > 1 << 16) return;  // keep runs fast
+    if (pixels > 1 << 16) return;
     WritePng(dib, 1, &bytes);
     Dib turned = dib;
     Rotate90Dib(&turned);

@@ -59,6 +59,21 @@ TEST(PictureCodecs, LosslessRoundTrips) {
     }
 }
 
+// The reader refuses files too short for the rows they declare; a picture
+// of one colour compresses as far as deflate goes and still reads.
+TEST(PictureCodecs, PngOfOneColourReads) {
+    for (int bits : {1, 8, 24}) {
+        Dib dib;
+        ASSERT_TRUE(MakeDib(&dib, 3000, 2000, bits));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(WritePng(dib, 9, &bytes));
+        bool ok = false;
+        Dib back = Read(ReadPng, bytes, &ok);
+        EXPECT_TRUE(ok) << bits << " bits in " << bytes.size() << " bytes";
+        EXPECT_EQ(back.height, 2000);
+    }
+}
+
 TEST(PictureCodecs, JpegKeepsThePictureNearly) {
     Dib dib;
     ASSERT_TRUE(MakeDib(&dib, 16, 16, 24));
@@ -110,13 +125,33 @@ std::vector<uint8_t> HugeBmp() {
     return b;
 }
 
-std::vector<uint8_t> HugePng() {
-    std::vector<uint8_t> b = Bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13});
-    std::vector<uint8_t> chunk =
-        Bytes({'I', 'H', 'D', 'R', 0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 2, 0, 0, 0});
+void PutPngChunk(std::vector<uint8_t>& b, const char* type, const std::vector<uint8_t>& data) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(data.size() >> s));
+    std::vector<uint8_t> chunk(type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
     b.insert(b.end(), chunk.begin(), chunk.end());
     uint32_t crc = crc32(0, chunk.data(), static_cast<uInt>(chunk.size()));
     for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(crc >> s));
+}
+
+// An RGB PNG of side x side; with rows, a small IDAT follows (far too
+// small for the picture it declares).
+std::vector<uint8_t> HugePng(uint32_t side, bool rows) {
+    std::vector<uint8_t> b = Bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10});
+    std::vector<uint8_t> header;
+    for (int i = 0; i < 2; i++) {
+        for (int s = 24; s >= 0; s -= 8) header.push_back(static_cast<uint8_t>(side >> s));
+    }
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    PutPngChunk(b, "IHDR", header);
+    if (rows) {
+        std::vector<uint8_t> zeros(4096), packed(compressBound(4096));
+        uLongf packedSize = packed.size();
+        compress(packed.data(), &packedSize, zeros.data(), zeros.size());
+        packed.resize(packedSize);
+        PutPngChunk(b, "IDAT", packed);
+        PutPngChunk(b, "IEND", {});
+    }
     return b;
 }
 
@@ -161,7 +196,8 @@ TEST(PictureCodecs, HostileHeadersAreRefused) {
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"bmp 100000 x 100000", ReadBmp, HugeBmp()},
-        {"png 100000 x 100000", ReadPng, HugePng()},
+        {"png 100000 x 100000", ReadPng, HugePng(100000, false)},
+        {"png 8000 x 8000 from 60 bytes", ReadPng, HugePng(8000, true)},
         {"tga 65535 x 65535", ReadTga, HugeTga(2)},
         {"tga rle 65535 x 65535", ReadTga, HugeTga(10)},
         {"pcx 65536 x 65536", ReadPcx, HugePcx()},
