@@ -33,6 +33,20 @@ if [ -n "$missing" ]; then
     $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
 
+# 32-bit Wine runs the x86 build's tests. Wine prefixes made before it was
+# installed stop working; tools/wine-run.sh makes those again. When the i386
+# packages cannot be had, the x86 tests are skipped (run-tests.sh says so).
+if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    echo "setup: installing wine32:i386"
+    if ! { $SUDO dpkg --add-architecture i386 && $SUDO apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends wine32:i386; } \
+        >/tmp/kelpo-wine32-install.log 2>&1; then
+        echo "setup: wine32:i386 could not be installed (see /tmp/kelpo-wine32-install.log); the x86 tests will be skipped"
+    fi
+fi
+
 # The Windows builds' libgcrypt, reduced to what the programs use (without it
 # they link Debian's complete one), and the picture codecs of Image: built
 # once per machine from Debian's source packages.

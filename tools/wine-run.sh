@@ -22,13 +22,27 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No desktop integration prompts or Mono/Gecko installers in test prefixes.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# What made a prefix is recorded in it: a prefix made by another Wine
+# installation (32-bit Wine added or removed, another version) no longer
+# starts even 64-bit programs, so it is made again.
+wine_installation() {
+    wine --version 2>/dev/null
+    ls /usr/lib/*/wine/*-windows/kernel32.dll /usr/lib/wine/*-windows/kernel32.dll 2>/dev/null || true
+}
+made_by=$(wine_installation | md5sum | cut -c1-32)
+if [ "$(cat "$WINEPREFIX/.kelpo-wine" 2>/dev/null)" != "$made_by" ]; then
     mkdir -p "$WINEPREFIX"
     (
         flock 9
-        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        if [ "$(cat "$WINEPREFIX/.kelpo-wine" 2>/dev/null)" != "$made_by" ]; then
+            if [ -f "$WINEPREFIX/system.reg" ]; then
+                wineserver -k >/dev/null 2>&1 || true
+                rm -rf "$WINEPREFIX"
+                mkdir -p "$WINEPREFIX"
+            fi
             wineboot -i >/dev/null 2>&1 || true
             wineserver -w || true
+            echo "$made_by" >"$WINEPREFIX/.kelpo-wine"
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
