@@ -90,6 +90,7 @@ if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_pla
         set_tests_properties(${script} PROPERTIES TIMEOUT 900 RESOURCE_LOCK wine_temp
             ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
     endforeach()
+    set_tests_properties(flash_player_runs PROPERTIES LABELS x86)
     set_tests_properties(packaged_project PROPERTIES RESOURCE_LOCK wine_temp)
     # The option objects, with the peer sending tray notifications, swapping
     # clipboard texts, dropping files and photographing the status bar.

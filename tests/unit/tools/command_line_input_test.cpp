@@ -56,7 +56,9 @@ TEST(EngineBoundOptions, ByteCounts) {
     for (const auto& c : cases) {
         uint64_t bytes = 0;
         EXPECT_EQ(ParseByteCount(c.text, &bytes), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(bytes, c.bytes) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(bytes, c.bytes) << c.text;
+        }
     }
 }
 
