@@ -128,7 +128,7 @@ constexpr bool kCollectAtEveryCheckpoint = false;
 #endif
 
 inline void Checkpoint(ScriptContext* context, Value* frame, Value* sp, const uint32_t* pc) {
-    if (kCollectAtEveryCheckpoint || context->heap.bytesSinceSweep >= context->heap.threshold) {
+    if (kCollectAtEveryCheckpoint || GcCollectionDue(context)) {
         CollectAtCheckpoint(context, frame, sp, pc);
     }
 }
