@@ -9,6 +9,8 @@
 #include "compiler/fast_arithmetic.h"
 #include "compiler/fused_instructions.h"
 #include "compiler/opcodes.h"
+#include "runtime/array.h"
+#include "runtime/array_index.h"
 #include "runtime/atoms.h"
 #include "runtime/call.h"
 #include "runtime/convert.h"
@@ -218,6 +220,18 @@ bool FrameHasHandler(ScriptContext* context, const RunState* run, const Value* f
 #else
 #define LOOP_HELPER inline
 #endif
+
+// The node of an existing element below the length of an array that has a
+// dense index, for an Integer key (taken modulo 2^32, as element keys are);
+// null for anything the general element access must handle.
+inline ElementNode* DenseElementNode(const Value& target, const Value& key) {
+    if (target.tag != ValueTag::Array || key.tag != ValueTag::Integer) return nullptr;
+    const ScriptArray* array = target.array;
+    const ArrayIndex* dense = array->index;
+    uint64_t index = static_cast<uint32_t>(key.integer);
+    if (dense == nullptr || index >= dense->capacity || index >= array->length) return nullptr;
+    return dense->nodes[index];
+}
 
 // Pushes a frame for a script function whose receiver slot is sp + 1.
 LOOP_HELPER void EnterFrame(ScriptContext* ctx, Value*& F, Value*& sp, const uint32_t*& pc,
@@ -773,6 +787,11 @@ void Execute(RunState* run) {
                 NEXT();
             }
             CASE(OP_GETELEM) : {
+                if (ElementNode* node = DenseElementNode(sp[2], sp[1])) {
+                    sp[2] = *node->box;
+                    ++sp;
+                    NEXT();
+                }
                 SYNC();
                 Value r = ReadElement(ctx, sp[2], sp[1]);
                 sp[2] = r;
@@ -781,7 +800,11 @@ void Execute(RunState* run) {
             }
             CASE(OP_SETELEM) : {
                 SYNC();
-                WriteElement(ctx, sp[2], sp[1], sp[3]);
+                if (ElementNode* node = DenseElementNode(sp[2], sp[1])) {
+                    *node->box = sp[3];
+                } else {
+                    WriteElement(ctx, sp[2], sp[1], sp[3]);
+                }
                 sp += 3;
                 CHECKPOINT();
                 NEXT();
