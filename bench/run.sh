@@ -27,6 +27,9 @@ benchmarks=(
     "method_calls   1000000  10000    711425"
     "globals        6000000  20000    967906"
     "alloc_trees    1500     20       18521"
+    "array_push     300000   3000     86270"
+    "string_join    100000   1000     110118"
+    "sort_compare   60000    2000     557199"
     "compile        5000     200      207"
 )
 

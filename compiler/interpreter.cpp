@@ -9,6 +9,8 @@
 #include "compiler/fast_arithmetic.h"
 #include "compiler/fused_instructions.h"
 #include "compiler/opcodes.h"
+#include "runtime/array.h"
+#include "runtime/array_index.h"
 #include "runtime/atoms.h"
 #include "runtime/call.h"
 #include "runtime/convert.h"
@@ -128,7 +130,7 @@ constexpr bool kCollectAtEveryCheckpoint = false;
 #endif
 
 inline void Checkpoint(ScriptContext* context, Value* frame, Value* sp, const uint32_t* pc) {
-    if (kCollectAtEveryCheckpoint || context->heap.bytesSinceSweep >= context->heap.threshold) {
+    if (kCollectAtEveryCheckpoint || GcCollectionDue(context)) {
         CollectAtCheckpoint(context, frame, sp, pc);
     }
 }
@@ -219,6 +221,18 @@ bool FrameHasHandler(ScriptContext* context, const RunState* run, const Value* f
 #define LOOP_HELPER inline
 #endif
 
+// The node of an existing element below the length of an array that has a
+// dense index, for an Integer key (taken modulo 2^32, as element keys are);
+// null for anything the general element access must handle.
+inline ElementNode* DenseElementNode(const Value& target, const Value& key) {
+    if (target.tag != ValueTag::Array || key.tag != ValueTag::Integer) return nullptr;
+    const ScriptArray* array = target.array;
+    const ArrayIndex* dense = array->index;
+    uint64_t index = static_cast<uint32_t>(key.integer);
+    if (dense == nullptr || index >= dense->capacity || index >= array->length) return nullptr;
+    return dense->nodes[index];
+}
+
 // Pushes a frame for a script function whose receiver slot is sp + 1.
 LOOP_HELPER void EnterFrame(ScriptContext* ctx, Value*& F, Value*& sp, const uint32_t*& pc,
                             const Value& callee) {
@@ -282,10 +296,11 @@ void Execute(RunState* run) {
 #define BINARY_WITH_FAST_PATH(fast, slow) \
     {                                     \
         Value r_;                         \
-        if (!fast(sp[2], sp[1], &r_)) {   \
-            SYNC();                       \
-            r_ = slow(ctx, sp[2], sp[1]); \
+        if (fast(sp[2], sp[1], &r_)) {    \
+            STORE_BINARY_RESULT(r_)       \
         }                                 \
+        SYNC();                           \
+        r_ = slow(ctx, sp[2], sp[1]);     \
         sp[2] = r_;                       \
         ++sp;                             \
         NEXT();                           \
@@ -345,6 +360,43 @@ void Execute(RunState* run) {
 #define ARGS_END() (F[0].frame != nullptr ? F[0].frame - 3 : run->firstArgsEnd)
 #define IS_ARG(slot) ((slot) > F && (slot) < ARGS_END())
 #define IS_LOCAL(slot) ((slot) > sp && (slot) <= F - 4)
+
+    // A result computed on the fast path that the next instruction stores
+    // into a local (SETLOCAL) goes there at once: the pair runs as one
+    // dispatch. Otherwise it replaces the two operands.
+#define STORE_BINARY_RESULT(r)                                  \
+    {                                                           \
+        if (*pc == OP_SETLOCAL) {                               \
+            Value* slot_ = F - 4 - static_cast<int32_t>(pc[1]); \
+            sp += 2;                                            \
+            if (IS_LOCAL(slot_)) *slot_ = (r);                  \
+            pc += 2;                                            \
+            NEXT();                                             \
+        }                                                       \
+        sp[2] = (r);                                            \
+        ++sp;                                                   \
+        NEXT();                                                 \
+    }
+    // A truth value on the fast path that the next instruction branches on
+    // (JFALSEB, JTRUEB) is consumed there at once, as the jump would.
+#define BRANCH_OR_PUSH_TRUTH(holds)                      \
+    {                                                    \
+        uint32_t next_ = *pc;                            \
+        if (next_ == OP_JFALSEB || next_ == OP_JTRUEB) { \
+            int32_t d_ = static_cast<int32_t>(pc[1]);    \
+            pc += 2;                                     \
+            sp += 2;                                     \
+            if ((holds) == (next_ == OP_JTRUEB)) {       \
+                ChargeJump(ctx, d_, pc);                 \
+                JUMP_BY(d_);                             \
+            }                                            \
+            CheckStack(ctx, sp, 0);                      \
+            NEXT();                                      \
+        }                                                \
+        sp[2] = MakeBoolean(holds);                      \
+        ++sp;                                            \
+        NEXT();                                          \
+    }
 
     uint32_t op;
     for (;;) {
@@ -427,12 +479,10 @@ void Execute(RunState* run) {
                                                          static_cast<uint64_t>(b.integer)));
                                 break;
                             }
-                            // A Float sum: ADD's collection checkpoint follows it.
+                            // A Float sum allocates nothing, so it needs no
+                            // collection checkpoint.
                             if (!FloatAdd(a, b, &r)) goto unfused_run;
-                            PUSH(r);
-                            pc = q;
-                            CHECKPOINT();
-                            NEXT();
+                            break;
                         case OP_SUB:
                             if (a.tag == ValueTag::Integer && b.tag == ValueTag::Integer) {
                                 r = MakeInteger(
@@ -536,49 +586,44 @@ void Execute(RunState* run) {
             }
 
             CASE(OP_ADD) : {
-                Value& a = sp[2];
+                const Value& a = sp[2];
                 const Value& b = sp[1];
-                if (a.tag == ValueTag::Integer && b.tag == ValueTag::Integer) {
-                    a.integer = static_cast<int64_t>(static_cast<uint64_t>(a.integer) +
-                                                     static_cast<uint64_t>(b.integer));
-                    ++sp;
-                    NEXT();
-                }
                 Value r;
-                if (!FloatAdd(a, b, &r)) {
-                    SYNC();
-                    r = OpAdd(ctx, a, b);
+                if (a.tag == ValueTag::Integer && b.tag == ValueTag::Integer) {
+                    r = MakeInteger(static_cast<int64_t>(static_cast<uint64_t>(a.integer) +
+                                                         static_cast<uint64_t>(b.integer)));
+                    STORE_BINARY_RESULT(r)
                 }
+                // Numbers allocate nothing: only a concatenation or a
+                // conversion needs the collection checkpoint.
+                if (FloatAdd(a, b, &r)) STORE_BINARY_RESULT(r)
+                SYNC();
+                r = OpAdd(ctx, a, b);
                 sp[2] = r;
                 ++sp;
                 CHECKPOINT();
                 NEXT();
             }
             CASE(OP_SUB) : {
-                Value& a = sp[2];
+                const Value& a = sp[2];
                 const Value& b = sp[1];
                 if (a.tag == ValueTag::Integer && b.tag == ValueTag::Integer) {
-                    a.integer = static_cast<int64_t>(static_cast<uint64_t>(a.integer) -
-                                                     static_cast<uint64_t>(b.integer));
-                    ++sp;
-                    NEXT();
+                    Value r = MakeInteger(static_cast<int64_t>(static_cast<uint64_t>(a.integer) -
+                                                               static_cast<uint64_t>(b.integer)));
+                    STORE_BINARY_RESULT(r)
                 }
                 BINARY_WITH_FAST_PATH(FloatSub, OpSub)
             }
             CASE(OP_LT) : CASE(OP_GT) : CASE(OP_LE) : CASE(OP_GE) : {
-                Value& a = sp[2];
+                const Value& a = sp[2];
                 const Value& b = sp[1];
                 bool t;
-                Value r;
-                if (NumberRelate(op, OP_LT, OP_GT, OP_LE, a, b, &t)) {
-                    r = MakeBoolean(t);
-                } else {
-                    SYNC();
-                    r = op == OP_LT   ? OpLess(ctx, a, b)
-                        : op == OP_GT ? OpGreater(ctx, a, b)
-                        : op == OP_LE ? OpLessEqual(ctx, a, b)
-                                      : OpGreaterEqual(ctx, a, b);
-                }
+                if (NumberRelate(op, OP_LT, OP_GT, OP_LE, a, b, &t)) BRANCH_OR_PUSH_TRUTH(t)
+                SYNC();
+                Value r = op == OP_LT   ? OpLess(ctx, a, b)
+                          : op == OP_GT ? OpGreater(ctx, a, b)
+                          : op == OP_LE ? OpLessEqual(ctx, a, b)
+                                        : OpGreaterEqual(ctx, a, b);
                 sp[2] = r;
                 ++sp;
                 NEXT();
@@ -589,9 +634,7 @@ void Execute(RunState* run) {
                 : BINARY_WITH_FAST_PATH(IntegerMod, OpMod) CASE(OP_EQ) : CASE(OP_NE) : {
                 bool same;
                 if (!PlainLooseEquals(sp[2], sp[1], &same)) goto general_binary;
-                sp[2] = MakeBoolean(op == OP_EQ ? same : !same);
-                ++sp;
-                NEXT();
+                BRANCH_OR_PUSH_TRUTH(op == OP_EQ ? same : !same)
             }
             CASE(OP_BITAND)
                 : CASE(OP_BITOR) : CASE(OP_BITXOR) : CASE(OP_SHL) : CASE(OP_SHR) : CASE(OP_USHR) : {
@@ -616,9 +659,7 @@ void Execute(RunState* run) {
             }
             CASE(OP_STRICTEQ) : CASE(OP_STRICTNE) : {
                 bool same = StrictEquals(sp[2], sp[1]);
-                sp[2] = MakeBoolean(op == OP_STRICTEQ ? same : !same);
-                ++sp;
-                NEXT();
+                BRANCH_OR_PUSH_TRUTH(op == OP_STRICTEQ ? same : !same)
             }
             CASE(OP_NOT) : TOP = MakeBoolean(!ToBoolean(ctx, TOP));
             NEXT();
@@ -718,6 +759,14 @@ void Execute(RunState* run) {
 
             CASE(OP_GETMEMBER) : {
                 Atom atom = static_cast<Atom>(*pc++);
+                // An object's own member where the name was last found is
+                // read here; everything else takes the general lookup.
+                if (TOP.tag == ValueTag::Object) {
+                    if (PropertySlot* slot = HintedSlot(ctx, TOP.object, atom)) {
+                        TOP = slot->value;
+                        NEXT();
+                    }
+                }
                 SYNC();
                 Value r = ReadMember(ctx, TOP, atom);
                 TOP = r;
@@ -726,12 +775,23 @@ void Execute(RunState* run) {
             CASE(OP_SETMEMBER) : {
                 Atom atom = static_cast<Atom>(*pc++);
                 SYNC();
-                WriteMember(ctx, sp[1], atom, sp[2]);
+                PropertySlot* slot =
+                    sp[1].tag == ValueTag::Object ? HintedSlot(ctx, sp[1].object, atom) : nullptr;
+                if (slot != nullptr) {
+                    slot->value = sp[2];
+                } else {
+                    WriteMember(ctx, sp[1], atom, sp[2]);
+                }
                 sp += 2;
                 CHECKPOINT();
                 NEXT();
             }
             CASE(OP_GETELEM) : {
+                if (ElementNode* node = DenseElementNode(sp[2], sp[1])) {
+                    sp[2] = *node->box;
+                    ++sp;
+                    NEXT();
+                }
                 SYNC();
                 Value r = ReadElement(ctx, sp[2], sp[1]);
                 sp[2] = r;
@@ -740,7 +800,11 @@ void Execute(RunState* run) {
             }
             CASE(OP_SETELEM) : {
                 SYNC();
-                WriteElement(ctx, sp[2], sp[1], sp[3]);
+                if (ElementNode* node = DenseElementNode(sp[2], sp[1])) {
+                    *node->box = sp[3];
+                } else {
+                    WriteElement(ctx, sp[2], sp[1], sp[3]);
+                }
                 sp += 3;
                 CHECKPOINT();
                 NEXT();
@@ -1028,6 +1092,8 @@ void Execute(RunState* run) {
 #undef JUMP_BY
 #undef CHECKPOINT
 #undef BINARY_WITH_FAST_PATH
+#undef STORE_BINARY_RESULT
+#undef BRANCH_OR_PUSH_TRUTH
 #undef ARGS_END
 #undef IS_ARG
 #undef IS_LOCAL

@@ -81,11 +81,24 @@ const NodeLayout kPropertyLayout = {"prop", {R::Token, R::Key, R::Node}};
 const NodeLayout kCaseLayout = {"case", {R::Node, R::List, R::Line}};
 const NodeLayout kCatchLayout = {"catch", {R::Name, R::Node, R::Node, R::Line}};
 
-const NodeLayout* LayoutOfKind(int32_t kind) {
-    for (const KindLayout& k : kLayouts) {
-        if (k.kind == kind) return &k.layout;
+namespace {
+
+// Kinds fit a byte: the parser asks for a layout at every node, so the
+// table is indexed by kind once rather than searched each time.
+struct LayoutsByKind {
+    const NodeLayout* of[256] = {};
+    LayoutsByKind() {
+        for (const KindLayout& k : kLayouts) {
+            if (k.kind >= 0 && k.kind < 256 && of[k.kind] == nullptr) of[k.kind] = &k.layout;
+        }
     }
-    return nullptr;
+};
+
+}  // namespace
+
+const NodeLayout* LayoutOfKind(int32_t kind) {
+    static const LayoutsByKind layouts;
+    return kind >= 0 && kind < 256 ? layouts.of[kind] : nullptr;
 }
 
 int32_t ComputeHeight(const SyntaxNode* node, const NodeLayout* layout) {

@@ -61,6 +61,17 @@ const OperatorInfo kOperators[kOperatorCount] = {
 };
 
 int32_t FindOperator(const char* text) {
+    // Most calls ask about an operator character followed by something no
+    // operator continues with: the second characters of the table answer
+    // those without a search.
+    static const struct SecondCharacters {
+        bool seen[256] = {};
+        SecondCharacters() {
+            for (const OperatorInfo& op : kOperators)
+                seen[static_cast<unsigned char>(op.text[1])] = true;
+        }
+    } second;
+    if (text[0] == '\0' || !second.seen[static_cast<unsigned char>(text[1])]) return 0;
     for (const OperatorInfo& op : kOperators) {
         if (op.text[0] == text[0] && strcmp(op.text, text) == 0) return op.kind;
     }

@@ -78,11 +78,18 @@ struct GcMarkList {
 struct GcHeap {
     GcChunk* chunks;
     void* freeLists[kGcFreeLists];
+    // Bit i is set while freeLists[i] may hold blocks, so an allocation
+    // skips the empty lists without reading them.
+    uint32_t listsInUse;
     size_t bytesFromSystem;
     size_t threshold;
     // Bytes allocated since the last sweep; a collection is due when they
-    // reach the threshold.
+    // reach the threshold plus the allowance (GcCollectionDue).
     size_t bytesSinceSweep;
+    // What the last sweep left alive: a large live heap may grow by as much
+    // again before the next collection, so the cost of marking it stays in
+    // proportion to the allocation that pays for it.
+    size_t liveAllowance;
     size_t freeBytes;
     uint32_t collections;
     // Most bytes the heap may take from the system; 0 is no limit.

@@ -626,7 +626,7 @@ Value StaticText(ScriptContext* context, const char16_t* text) {
     return NewStaticString(context, text, length);
 }
 
-Value IntegerToString(ScriptContext* context, int64_t value) {
+int FormatInteger(int64_t value, char* text) {
     char digits[24];
     int n = sizeof digits;
     uint64_t magnitude =
@@ -636,7 +636,14 @@ Value IntegerToString(ScriptContext* context, int64_t value) {
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0) digits[--n] = '-';
-    return StringOfDigits(context, digits + n, static_cast<int>(sizeof digits) - n);
+    int length = static_cast<int>(sizeof digits) - n;
+    memcpy(text, digits + n, static_cast<size_t>(length));
+    return length;
+}
+
+Value IntegerToString(ScriptContext* context, int64_t value) {
+    char digits[24];
+    return StringOfDigits(context, digits, FormatInteger(value, digits));
 }
 
 int FormatFloatG(double value, char* buffer, size_t size) {

@@ -41,6 +41,9 @@ bool ParseDecimalText(const char16_t* text, const char16_t** end, double* out);
 
 // Texts of numbers: Integers in decimal, Floats through "%g".
 Value IntegerToString(ScriptContext* context, int64_t value);
+// The decimal text of an Integer into a buffer of at least 24 bytes (no
+// terminator); returns its length.
+int FormatInteger(int64_t value, char* text);
 Value FloatToString(ScriptContext* context, double value);
 // "%g" text of a double into a buffer of at least 32 bytes; returns length.
 int FormatFloatG(double value, char* buffer, size_t size);

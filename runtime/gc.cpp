@@ -60,9 +60,11 @@ inline BlockHeader* EndHeader(GcChunk* chunk) {
 
 void PushFree(GcHeap& heap, BlockHeader* h) {
     void* block = BlockOf(h);
-    void** list = &heap.freeLists[GcFreeListIndex(SizeOf(h))];
+    int index = GcFreeListIndex(SizeOf(h));
+    void** list = &heap.freeLists[index];
     *static_cast<void**>(block) = *list;
     *list = block;
+    heap.listsInUse |= uint32_t{1} << index;
 }
 
 // An ordinary chunk's memory from the newest region, opening a new region
@@ -110,10 +112,28 @@ void AddChunk(ScriptContext* context, size_t request) {
     heap.freeBytes += SizeOf(body);
 }
 
+// The first list at or above `list` that may hold blocks, or kGcFreeLists.
+inline int NextListInUse(const GcHeap& heap, int list) {
+    uint32_t above = list < 32 ? heap.listsInUse >> list << list : 0;
+    if (above == 0) return kGcFreeLists;
+#if defined(__GNUC__)
+    return __builtin_ctz(above);
+#else
+    while ((above & (uint32_t{1} << list)) == 0) ++list;
+    return list;
+#endif
+}
+
 // First fit within a list, lists in increasing order; splits off the rest.
 void* TakeFreeBlock(GcHeap& heap, size_t a) {
-    for (int list = GcFreeListIndex(a); list < kGcFreeLists; ++list) {
+    static_assert(kGcFreeLists <= 32, "the lists in use fit one word");
+    for (int list = NextListInUse(heap, GcFreeListIndex(a)); list < kGcFreeLists;
+         list = NextListInUse(heap, list + 1)) {
         void** link = &heap.freeLists[list];
+        if (*link == nullptr) {
+            heap.listsInUse &= ~(uint32_t{1} << list);
+            continue;
+        }
         while (*link != nullptr) {
             void* block = *link;
             BlockHeader* h = HeaderOf(block);
@@ -457,6 +477,9 @@ size_t GcBlockSize(const void* block) { return SizeOf(HeaderOf(block)); }
 void GcNoteOutsideBytes(ScriptContext* context, size_t bytes) {
     size_t& due = context->heap.bytesSinceSweep;
     due = bytes > SIZE_MAX - due ? SIZE_MAX : due + bytes;
+    // Files and buffers outside the heap are scarcer than heap memory: while
+    // they are being dropped, collections keep the threshold's pace.
+    context->heap.liveAllowance = 0;
 }
 
 size_t GcRequestLimit(const ScriptContext* context) {
@@ -560,6 +583,7 @@ void SweepHeap(ScriptContext* context) {
     heap.packNext = nullptr;
     heap.packLeft = 0;
     for (void*& list : heap.freeLists) list = nullptr;
+    heap.listsInUse = 0;
     heap.bytesSinceSweep = 0;
     heap.freeBytes = 0;
     SweepState sweep;
@@ -599,6 +623,7 @@ void SweepHeap(ScriptContext* context) {
         late.finalizer(late.block);
     }
     for (size_t i = 0; i < sweep.freed.count; ++i) PushFree(heap, sweep.freed.items[i]);
+    heap.liveAllowance = heap.bytesFromSystem - heap.freeBytes;
 }
 
 void FreeHeapChunks(ScriptContext* context) {
@@ -618,6 +643,7 @@ void FreeHeapChunks(ScriptContext* context) {
     heap.regionNext = nullptr;
     heap.regionLeft = 0;
     for (void*& list : heap.freeLists) list = nullptr;
+    heap.listsInUse = 0;
     heap.freeBytes = 0;
     free(heap.mark.pending);
     heap.mark = GcMarkList{};

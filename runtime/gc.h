@@ -42,6 +42,14 @@ size_t GcRequestLimit(const ScriptContext* context);
 // heap, instead of piling up outside it until memory or handles run out.
 void GcNoteOutsideBytes(ScriptContext* context, size_t bytes);
 
+// Whether the interpreter's next checkpoint should collect: the threshold
+// is the least allocation between collections (0 collects at every one).
+inline bool GcCollectionDue(const ScriptContext* context) {
+    const GcHeap& heap = context->heap;
+    size_t allowance = heap.threshold != 0 ? heap.liveAllowance : 0;
+    return heap.bytesSinceSweep >= heap.threshold + allowance;
+}
+
 void* GcAlloc(ScriptContext* context, size_t size);
 void* GcAllocFinalized(ScriptContext* context, size_t size);
 void* GcRealloc(ScriptContext* context, void* block, size_t size);

@@ -124,16 +124,10 @@ void EnsureNameIndex(ScriptContext* context, ScriptObject* object) {
     }
 }
 
-// The hinted slot of an own property, or null. A name other than
-// `__proto__` is held by at most one slot of an object (every store finds
-// an existing slot first), so a slot that holds it is the first that does.
-inline PropertySlot* HintedSlot(ScriptContext* context, ScriptObject* object, Atom atom) {
-    if (atom == kAtomProto) return nullptr;
-    uint32_t hint = context->memberHints[static_cast<uint32_t>(atom) % kMemberHintBuckets];
-    if (hint >= object->slotCount || object->slots[hint].atom != atom) return nullptr;
-    return &object->slots[hint];
-}
-
+// Remembers where a name was found (HintedSlot, object.h). A name other
+// than `__proto__` is held by at most one slot of an object (every store
+// finds an existing slot first), so a slot that holds it is the first that
+// does.
 inline void NoteSlot(ScriptContext* context, ScriptObject* object, Atom atom,
                      const PropertySlot* slot) {
     context->memberHints[static_cast<uint32_t>(atom) % kMemberHintBuckets] =

@@ -66,19 +66,43 @@ NumericPair Numerics(ScriptContext* context, const Value& a, const Value& b) {
     return p;
 }
 
-// A concatenation in a new collected, modifiable string.
-Value Concatenate(ScriptContext* context, const Value& left, const Value& right) {
-    const ScriptString* x = left.string;
-    const ScriptString* y = right.string;
-    uint64_t length = uint64_t{x->length} + y->length;
+// A concatenation of two runs of code units in a new collected, modifiable
+// string.
+Value ConcatenateUnits(ScriptContext* context, const char16_t* x, uint32_t xLength,
+                       const char16_t* y, uint32_t yLength) {
+    uint64_t length = uint64_t{xLength} + yLength;
     if (length > UINT32_MAX) RaiseErrorf(context, "Out of memory");
     Value result = NewString(context, nullptr, static_cast<uint32_t>(length));
-    if (x->length != 0) memcpy(result.string->chars, x->chars, x->length * sizeof(char16_t));
-    if (y->length != 0) {
-        memcpy(result.string->chars + x->length, y->chars, y->length * sizeof(char16_t));
-    }
+    if (xLength != 0) memcpy(result.string->chars, x, xLength * sizeof(char16_t));
+    if (yLength != 0) memcpy(result.string->chars + xLength, y, yLength * sizeof(char16_t));
     return result;
 }
+
+Value Concatenate(ScriptContext* context, const Value& left, const Value& right) {
+    return ConcatenateUnits(context, left.string->chars, left.string->length, right.string->chars,
+                            right.string->length);
+}
+
+// The text of an Integer, Float or NaN in a buffer of its own, the same
+// text ToString gives.
+struct NumberText {
+    char16_t units[32];
+    uint32_t length;
+    explicit NumberText(const Value& v) {
+        char digits[32];
+        int n = 0;
+        if (v.tag == ValueTag::Integer) {
+            n = FormatInteger(v.integer, digits);
+        } else if (v.tag == ValueTag::Float) {
+            n = FormatFloatG(v.number, digits, sizeof digits);
+        } else {
+            memcpy(digits, "NaN", 3);
+            n = 3;
+        }
+        for (int i = 0; i < n; ++i) units[i] = static_cast<unsigned char>(digits[i]);
+        length = static_cast<uint32_t>(n);
+    }
+};
 
 enum class Order { Less, Equal, Greater, Unordered };
 
@@ -131,6 +155,18 @@ bool LooseEqualsSameTag(const Value& a, const Value& b) {
 
 Value OpAdd(ScriptContext* context, const Value& a, const Value& b) {
     if (a.tag == ValueTag::String || b.tag == ValueTag::String) {
+        // A number beside a string ("k" + n) is written straight into the
+        // result instead of becoming a string of its own first.
+        if (a.tag == ValueTag::String && IsNumberTag(b.tag)) {
+            NumberText text(b);
+            return ConcatenateUnits(context, a.string->chars, a.string->length, text.units,
+                                    text.length);
+        }
+        if (b.tag == ValueTag::String && IsNumberTag(a.tag)) {
+            NumberText text(a);
+            return ConcatenateUnits(context, text.units, text.length, b.string->chars,
+                                    b.string->length);
+        }
         Value left = ToString(context, a);
         Value right = ToString(context, b);
         return Concatenate(context, left, right);

@@ -30,24 +30,18 @@ void RequestStop(ScriptContext* context) {
     context->attention.fetch_or(kAttentionStop, std::memory_order_relaxed);
 }
 
-HostRunScope::HostRunScope(ScriptContext* context) : context_(context), watcher_(nullptr) {
-    if (context->runDepth != 0) return;  // part of a run that is going on
+void HostRunScope::Begin() {
     // A stop asked for after the last run ended is not meant for this one.
-    context->attention.fetch_and(~(kAttentionStop | kAttentionPoll), std::memory_order_relaxed);
+    context_->attention.fetch_and(~(kAttentionStop | kAttentionPoll), std::memory_order_relaxed);
     watcher_ = gWatcher.load();
-    if (watcher_ != nullptr) watcher_->began(watcher_->user, context);
+    if (watcher_ != nullptr) watcher_->began(watcher_->user, context_);
 }
 
-void HostRunScope::Finish(bool completed) {
-    if (context_->runDepth != 0) return;
+void HostRunScope::End(bool completed) {
     context_->attention.fetch_and(~(kAttentionStop | kAttentionPoll), std::memory_order_relaxed);
     const RunWatcher* watcher = watcher_;
     watcher_ = nullptr;
     if (watcher != nullptr) watcher->ended(watcher->user, context_, completed);
-}
-
-HostRunScope::~HostRunScope() {
-    if (watcher_ != nullptr) Finish(false);
 }
 
 void AttendToRun(ScriptContext* context, uint32_t units, const uint32_t* code) {

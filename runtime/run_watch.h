@@ -52,15 +52,26 @@ void RequestStop(ScriptContext* context);
 // it): tells the watcher when no run of this context was going on already.
 class HostRunScope {
 public:
-    explicit HostRunScope(ScriptContext* context);
+    // A call made while a run is going on (a sort comparator, a callback)
+    // costs only the depth test: it is part of that run.
+    explicit HostRunScope(ScriptContext* context) : context_(context), watcher_(nullptr) {
+        if (context->runDepth == 0) Begin();
+    }
     // Reports the end once; the destructor reports a run that was abandoned
     // by an exception of the host's own as not completed.
-    void Finish(bool completed);
-    ~HostRunScope();
+    void Finish(bool completed) {
+        if (context_->runDepth == 0) End(completed);
+    }
+    ~HostRunScope() {
+        if (watcher_ != nullptr) Finish(false);
+    }
     HostRunScope(const HostRunScope&) = delete;
     HostRunScope& operator=(const HostRunScope&) = delete;
 
 private:
+    void Begin();
+    void End(bool completed);
+
     ScriptContext* context_;
     const RunWatcher* watcher_;
 };

@@ -125,6 +125,57 @@ TEST_F(ContextTest, LiveBlocksDoNotCountTowardTheNextCollection) {
     EXPECT_EQ(ctx->heap.bytesSinceSweep, 0u);
 }
 
+// A large live heap may grow by its own size before the next collection,
+// so marking it is paid for by as much new allocation; the threshold stays
+// the least step, 0 still collects at every checkpoint, and weight noted
+// outside the heap (open files) brings back the threshold's pace.
+TEST_F(ContextTest, CollectionPaceFollowsTheLiveHeap) {
+    const size_t threshold = ctx->heap.threshold;
+    Value text = NewStringFromCString(ctx, "x");
+    text.string->chars = static_cast<char16_t*>(GcRealloc(ctx, text.string->chars, 4 * threshold));
+    SetGlobal(ctx, "text", text);
+    Collect(ctx);
+    EXPECT_GE(ctx->heap.liveAllowance, 4 * threshold);
+    EXPECT_FALSE(GcCollectionDue(ctx));
+    ctx->heap.bytesSinceSweep = threshold;
+    EXPECT_FALSE(GcCollectionDue(ctx)) << "a large live heap waits past the threshold";
+    ctx->heap.bytesSinceSweep = threshold + ctx->heap.liveAllowance;
+    EXPECT_TRUE(GcCollectionDue(ctx));
+
+    ctx->heap.bytesSinceSweep = threshold;
+    GcNoteOutsideBytes(ctx, 1);
+    EXPECT_TRUE(GcCollectionDue(ctx)) << "outside weight keeps the threshold's pace";
+
+    ctx->heap.bytesSinceSweep = 0;
+    ctx->heap.liveAllowance = 4 * threshold;
+    ctx->heap.threshold = 0;
+    EXPECT_TRUE(GcCollectionDue(ctx)) << "a zero threshold collects at every checkpoint";
+    ctx->heap.threshold = threshold;
+
+    // With the text gone, the allowance shrinks back with the live heap.
+    SetGlobal(ctx, "text", MakeUndefined());
+    Collect(ctx);
+    EXPECT_LT(ctx->heap.liveAllowance, 4 * threshold);
+}
+
+// Allocation skips empty size classes: blocks of every size come back from
+// the lists after a sweep, and a list emptied by allocation fills again.
+TEST_F(ContextTest, AllocationFindsBlocksOfEverySizeAfterSweeps) {
+    for (int round = 0; round < 3; ++round) {
+        for (size_t size = 8; size <= 65536; size *= 2) {
+            auto* block = static_cast<char*>(GcAlloc(ctx, size));
+            ASSERT_NE(block, nullptr);
+            ASSERT_GE(GcBlockSize(block), size);
+            memset(block, 0x5A, size);
+        }
+        size_t before = ctx->heap.bytesFromSystem;
+        Collect(ctx);
+        for (int i = 0; i < 64; ++i) GcAlloc(ctx, 24);
+        EXPECT_EQ(ctx->heap.bytesFromSystem, before) << "freed blocks are used before new chunks";
+        Collect(ctx);
+    }
+}
+
 TEST_F(ContextTest, RootsKeepValuesAlive) {
     // A string in a global, one in the constant pool and one on the stack.
     Value global = NewStringFromCString(ctx, "global");

@@ -144,6 +144,26 @@ TEST_F(OperatorsTest, ConcatenationMakesANewModifiableString) {
     EXPECT_EQ(nothing.string->length, 0u);
 }
 
+// A number beside a string is written into the result directly; the text
+// must be exactly what ToString gives the number, on either side.
+TEST_F(OperatorsTest, NumbersConcatenateAsTheirText) {
+    const Lit numbers[] = {Int(0),    Int(7),       Int(-42),  Int(kMax), Int(kMin),
+                           Flt(2.5),  Flt(-0.125),  Flt(1e21), Flt(kInf), Flt(-kInf),
+                           Flt(-0.0), Flt(1.0 / 3), NaNLit()};
+    for (const Lit& n : numbers) {
+        Value number = Make(ctx, n);
+        std::string text = test::Utf8(ToString(ctx, number));
+        Value left = OpAdd(ctx, S(u"k"), number);
+        Value right = OpAdd(ctx, number, S(u"k"));
+        ASSERT_EQ(left.tag, ValueTag::String);
+        ASSERT_EQ(right.tag, ValueTag::String);
+        EXPECT_EQ(test::Utf8(left), "k" + text);
+        EXPECT_EQ(test::Utf8(right), text + "k");
+        EXPECT_FALSE(IsStaticString(left.string));
+        EXPECT_EQ(test::Utf8(OpAdd(ctx, S(u""), number)), text);
+    }
+}
+
 TEST_F(OperatorsTest, MultiplicationAndDivision) {
     const BinaryCase cases[] = {
         {"*", OpMul, Int(2), Int(3), Int(6)},
