@@ -2,7 +2,8 @@
 # Installs what is missing, builds every configuration and runs every test:
 #   build/linux  native engine and tools, tests under ASan and UBSan
 #   build/win64  Windows x64 (mingw-w64), tests under Wine
-#   build/win32  Windows x86 (mingw-w64), compiled and linked
+#   build/win32  Windows x86 (mingw-w64), compiled and linked; the tests
+#                labelled x86 (DLL calls) run under 32-bit Wine
 #   build/fuzz   the fuzz targets, each run briefly on its corpus
 #   build/win64-release, build/release  the release programs; the projector
 #                kit (build/sdk) is made from them and tried as a user would
@@ -23,7 +24,9 @@ configure() {
 configure linux -DKELPO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 configure win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKELPO_RUN_WINDOWS_TESTS=OFF
+    -DKELPO_RUN_WINDOWS_TESTS=ON
+# A build folder configured before the x86 tests existed registers them now.
+cmake build/win32 -DKELPO_RUN_WINDOWS_TESTS=ON >/dev/null
 
 for dir in linux win64 win32; do
     echo "== build $dir"
@@ -42,6 +45,14 @@ echo "== test win64 (Wine)"
 JOBS=$JOBS ./tools/with-display.sh sh -c '
     WINEPREFIX="$PWD/build/win64/wineprefix" ./tools/wine-run.sh --init &&
     ctest --test-dir build/win64 --output-on-failure -j "$JOBS" --repeat until-pass:2'
+echo "== test win32 (32-bit Wine): the tests labelled x86"
+if dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
+    JOBS=$JOBS ./tools/with-display.sh sh -c '
+        WINEPREFIX="$PWD/build/win32/wineprefix" ./tools/wine-run.sh --init &&
+        ctest --test-dir build/win32 -L x86 --output-on-failure -j "$JOBS" --repeat until-pass:2'
+else
+    echo "32-bit Wine (wine32:i386) is not installed: the x86 tests do not run"
+fi
 echo "== release programs and the projector kit (tools/release)"
 ./tools/release/make-sdk.sh
 WINEPREFIX="$PWD/build/win64/wineprefix" tests/sdk/check-sdk.sh build/sdk/kelpo-sdk-*.zip
