@@ -12,9 +12,15 @@
 
 static char record[1024];
 
-typedef struct { uint8_t b[6]; } Block6;
-typedef struct { uint8_t b[8]; } Block8;
-typedef struct { uint8_t b[16]; } Block16;
+typedef struct {
+    uint8_t b[6];
+} Block6;
+typedef struct {
+    uint8_t b[8];
+} Block8;
+typedef struct {
+    uint8_t b[16];
+} Block16;
 
 EXPORT const char* probe_record(void) { return record; }
 EXPORT const wchar_t* probe_wide_text(void) { return L"wide \x00e9t\x00e9"; }
@@ -28,28 +34,35 @@ static void record_hex(const uint8_t* bytes, int count) {
 }
 
 /* Every integer kind by value. */
-#define PROBE_INTS                                                                          \
-    {                                                                                       \
-        snprintf(record, sizeof record, "ints %d %u %d %u %ld %lu %lld", c, b, s, us,        \
-                 (long)l, (unsigned long)ul, (long long)ll);                                 \
-        return c + b + s + us + l;                                                          \
-    }
+static int32_t ints(int8_t c, uint8_t b, int16_t s, uint16_t us, int32_t l, uint32_t ul,
+                    int64_t ll) {
+    snprintf(record, sizeof record, "ints %d %u %d %u %ld %lu %lld", c, b, s, us, (long)l,
+             (unsigned long)ul, (long long)ll);
+    return c + b + s + us + l;
+}
 EXPORT int32_t __cdecl probe_ints(int8_t c, uint8_t b, int16_t s, uint16_t us, int32_t l,
-                                  uint32_t ul, int64_t ll) PROBE_INTS
+                                  uint32_t ul, int64_t ll) {
+    return ints(c, b, s, us, l, ul, ll);
+}
 EXPORT int32_t __stdcall probe_ints_std(int8_t c, uint8_t b, int16_t s, uint16_t us, int32_t l,
-                                        uint32_t ul, int64_t ll) PROBE_INTS
+                                        uint32_t ul, int64_t ll) {
+    return ints(c, b, s, us, l, ul, ll);
+}
 
 /* Floats and doubles in every position, among integers, past the fourth. */
-#define PROBE_REALS                                                                         \
-    {                                                                                       \
-        snprintf(record, sizeof record, "reals %.3f %.3f %d %.3f %.3f %.3f %.3f %d", a, b,   \
-                 (int)c, d, e, f, g, (int)h);                                               \
-        return a + b + c + d + e + f + g + h;                                               \
-    }
+static double reals(float a, double b, int32_t c, float d, double e, float f, double g, int32_t h) {
+    snprintf(record, sizeof record, "reals %.3f %.3f %d %.3f %.3f %.3f %.3f %d", a, b, (int)c, d, e,
+             f, g, (int)h);
+    return a + b + c + d + e + f + g + h;
+}
 EXPORT double __cdecl probe_reals(float a, double b, int32_t c, float d, double e, float f,
-                                  double g, int32_t h) PROBE_REALS
+                                  double g, int32_t h) {
+    return reals(a, b, c, d, e, f, g, h);
+}
 EXPORT double __stdcall probe_reals_std(float a, double b, int32_t c, float d, double e, float f,
-                                        double g, int32_t h) PROBE_REALS
+                                        double g, int32_t h) {
+    return reals(a, b, c, d, e, f, g, h);
+}
 
 EXPORT float __cdecl probe_half(float x) { return x / 2; }
 EXPORT float __stdcall probe_half_std(float x) { return x / 2; }
@@ -93,20 +106,23 @@ EXPORT int32_t __cdecl probe_wide_upper(uint16_t* text) {
 }
 
 /* Blocks of 6, 8 and 16 bytes by value, between integers. */
-#define PROBE_BLOCKS                                                                        \
-    {                                                                                       \
-        snprintf(record, sizeof record, "blocks %d ", (int)head);                           \
-        record_hex(a.b, 6);                                                                 \
-        record_hex(b.b, 8);                                                                 \
-        record_hex(c.b, 16);                                                                \
-        size_t used = strlen(record);                                                       \
-        snprintf(record + used, sizeof record - used, "%d", (int)tail);                     \
-        return head + tail;                                                                 \
-    }
-EXPORT int32_t __cdecl probe_blocks(int32_t head, Block6 a, Block8 b, Block16 c,
-                                    int32_t tail) PROBE_BLOCKS
+static int32_t blocks(int32_t head, const Block6* a, const Block8* b, const Block16* c,
+                      int32_t tail) {
+    snprintf(record, sizeof record, "blocks %d ", (int)head);
+    record_hex(a->b, 6);
+    record_hex(b->b, 8);
+    record_hex(c->b, 16);
+    size_t used = strlen(record);
+    snprintf(record + used, sizeof record - used, "%d", (int)tail);
+    return head + tail;
+}
+EXPORT int32_t __cdecl probe_blocks(int32_t head, Block6 a, Block8 b, Block16 c, int32_t tail) {
+    return blocks(head, &a, &b, &c, tail);
+}
 EXPORT int32_t __stdcall probe_blocks_std(int32_t head, Block6 a, Block8 b, Block16 c,
-                                          int32_t tail) PROBE_BLOCKS
+                                          int32_t tail) {
+    return blocks(head, &a, &b, &c, tail);
+}
 
 /* Block results: bytes seed, seed + 1, ... */
 #define FILL(block, n, seed) \
