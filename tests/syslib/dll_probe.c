@@ -8,7 +8,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#define EXPORT __declspec(dllexport)
+#define EXPORT __attribute__((dllexport))
 
 static char record[1024];
 
