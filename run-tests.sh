@@ -24,6 +24,8 @@ configure() {
 configure linux -DKELPO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 configure win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A build folder configured before the x86 tests existed registers them now.
+cmake build/win32 -DKELPO_RUN_WINDOWS_TESTS=ON >/dev/null
 
 for dir in linux win64 win32; do
     echo "== build $dir"

@@ -31,6 +31,8 @@ void RegisterUrlShortcutClass(ScriptContext* context);
 // Window: any window by its handle, with its messages as events
 // (window_class_win32.cpp, window_events_win32.cpp).
 void RegisterWindowClass(ScriptContext* context);
+// DllParam and Dll: calls into native DLLs (dll_class_win32.cpp).
+void RegisterDllClasses(ScriptContext* context);
 #endif
 // FileStream, also bound as Stream (file_stream_class.cpp).
 void RegisterStreamClasses(ScriptContext* context);

@@ -94,3 +94,40 @@ kelpo_add_test(syslib_stream_tests
     unit/syslib/streams_test.cpp
 )
 target_link_libraries(syslib_stream_tests PRIVATE kelpo_syslib)
+
+# The portable side of DLL calls: types, marshalling, write-back, results.
+kelpo_add_test(syslib_dll_tests
+    unit/test_support.cpp
+    unit/syslib/dll_marshal_test.cpp
+)
+target_link_libraries(syslib_dll_tests PRIVATE kelpo_syslib)
+
+# The Dll class against a DLL of our own whose functions record what they
+# received (tests/syslib/dll_probe.c), and against Wine's kernel32. The
+# DLL lands beside kelpo.exe, where LoadLibrary finds it. These run on x64
+# and, labelled x86, in the 32-bit build under 32-bit Wine.
+if(CMAKE_CROSSCOMPILING)
+    add_library(dll_probe SHARED syslib/dll_probe.c)
+    set_target_properties(dll_probe PROPERTIES PREFIX "" OUTPUT_NAME "kelpo_dll_probe")
+    # Undecorated stdcall names on x86, as a DLL made for scripts exports.
+    target_link_options(dll_probe PRIVATE -Wl,--kill-at)
+endif()
+if(CMAKE_CROSSCOMPILING)
+    kelpo_add_test(syslib_dll_library_tests unit/syslib/dll_library_table_test.cpp)
+    target_link_libraries(syslib_dll_library_tests PRIVATE kelpo_syslib)
+    add_dependencies(syslib_dll_library_tests dll_probe)
+endif()
+if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
+    set_tests_properties(syslib_dll_tests syslib_dll_library_tests PROPERTIES LABELS x86)
+    file(GLOB KELPO_DLL_SCRIPT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/dll/*.kls)
+    foreach(script ${KELPO_DLL_SCRIPT_TESTS})
+        get_filename_component(name ${script} NAME_WE)
+        foreach(mode source compiled)
+            add_test(NAME script.${name}.${mode}
+                     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run-script-test.sh ${mode}
+                             $<TARGET_FILE:kelpo> ${script} ${KELPO_TEST_RUNNER})
+            set_tests_properties(script.${name}.${mode} PROPERTIES TIMEOUT 120 LABELS x86
+                ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+        endforeach()
+    endforeach()
+endif()

@@ -14,6 +14,8 @@
 # only what Image uses (8-bit JPEG without the TurboJPEG API, SIMD or
 # arithmetic coding; PNG read and write; TIFF with its own and zlib's
 # compressions only; the GIF decoder).
+# libffi: the calls of the Dll class. Static and built for size, without
+# the raw and Java interfaces nor static trampolines (closures are not used).
 #   usage: tools/build-windows-libraries.sh   (run by tools/setup.sh)
 set -e
 deps=${KELPO_DEPS:-$HOME/.cache/kelpo-deps}
@@ -25,6 +27,7 @@ jpeg_stamp=libjpeg-8bit-nosimd-os
 png_stamp=libpng-os
 tiff_stamp=libtiff-zlib-os
 gif_stamp=giflib-decoder-os
+ffi_stamp=libffi-static-os
 
 # built LIBRARY STAMP: the library and its stamp are there for both triples.
 built() {
@@ -33,7 +36,7 @@ built() {
     done
 }
 if built libgcrypt.a $gcrypt_stamp && built libjpeg.a $jpeg_stamp && built libpng.a $png_stamp &&
-    built libtiff.a $tiff_stamp && built libgif.a $gif_stamp; then
+    built libtiff.a $tiff_stamp && built libgif.a $gif_stamp && built libffi.a $ffi_stamp; then
     exit 0
 fi
 
@@ -172,14 +175,36 @@ build_tiff() {
     done
 }
 
+build_ffi() {
+    source=$(fetch libffi libffi) || return 1
+    for triple in $triples; do
+        echo "build-windows-libraries: libffi for $triple"
+        mkdir -p "$work/ffi-$triple"
+        (
+            cd "$work/ffi-$triple" &&
+                "$source/configure" --host="$triple" --prefix="$work/ffi-$triple/out" \
+                    --enable-static --disable-shared --disable-docs --disable-multi-os-directory \
+                    --disable-raw-api --disable-exec-static-tramp CFLAGS="$cflags" >/dev/null 2>&1 &&
+                make -j2 >/dev/null 2>&1 && make install >/dev/null 2>&1 &&
+                mkdir -p "$deps/$triple/lib" "$deps/$triple/include" &&
+                cp out/lib/libffi.a "$deps/$triple/lib/" &&
+                cp out/include/ffi.h out/include/ffitarget.h "$deps/$triple/include/" &&
+                touch "$deps/$triple/.$ffi_stamp"
+        ) || return 1
+    done
+}
+
 built libgcrypt.a $gcrypt_stamp || build_gcrypt
 # Without these the Windows builds leave Image out: report and go on.
 built libjpeg.a $jpeg_stamp || build_jpeg || true
 built libpng.a $png_stamp || build_png || true
 built libtiff.a $tiff_stamp || build_tiff || true
 built libgif.a $gif_stamp || build_gif || true
+built libffi.a $ffi_stamp || build_ffi || true
 for lib in jpeg png tiff gif; do
     eval "stamp=\$${lib}_stamp"
     built "lib$lib.a" "$stamp" ||
         echo "build-windows-libraries: lib$lib could not be built; the Windows builds leave Image out"
 done
+built libffi.a $ffi_stamp ||
+    echo "build-windows-libraries: libffi could not be built; the Windows builds need it for Dll"
