@@ -1,14 +1,18 @@
 // The window parts the option objects drive, in a window of their own: the
 // status bar's panes and the layout it paints, the tray record's balloon
-// icons and an icon-less tray icon, and the drop target's registration.
+// icons and an icon-less tray icon, the drop target's registration, the
+// menu drawing hook and the bytes of a GDI bitmap.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ole2.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/bitmap_bytes_win32.h"
 #include "host/drop_target_win32.h"
+#include "host/menu_drawing_hook_win32.h"
 #include "host/status_bar_win32.h"
 #include "host/tray_icon_win32.h"
 
@@ -93,6 +97,75 @@ TEST(DropTarget, RegistersOnceAndRevokes) {
     EXPECT_FALSE(StartMovieDrag());  // nothing to drag while disabled
     DestroyWindow(parent);
     OleUninitialize();
+}
+
+std::vector<HMENU> gMarked;
+void RecordMarked(HMENU menu) { gMarked.push_back(menu); }
+
+// The hook hands the menu layer the menus opening on marked windows only,
+// and stays until its last install is removed.
+TEST(MenuDrawingHook, MarksMenusOfMarkedWindowsWhileInstalled) {
+    SetMenuMarker(RecordMarked);
+    HWND marked = MakeParent(), plain = MakeParent();
+    MarkWindowForMenuDrawing(marked);
+    HMENU menu = CreatePopupMenu();
+    const WPARAM handle = reinterpret_cast<WPARAM>(menu);
+
+    ASSERT_TRUE(InstallMenuDrawingHook());
+    ASSERT_TRUE(InstallMenuDrawingHook());
+    SendMessageA(marked, WM_INITMENUPOPUP, handle, 0);
+    SendMessageA(plain, WM_INITMENUPOPUP, handle, 0);
+    SendMessageA(marked, WM_INITMENU, handle, 0);  // not a menu about to open
+    EXPECT_EQ(gMarked, std::vector<HMENU>{menu});
+
+    RemoveMenuDrawingHook();  // one install is left
+    EXPECT_TRUE(MenuDrawingHookInstalled());
+    SendMessageA(marked, WM_INITMENUPOPUP, handle, 0);
+    EXPECT_EQ(gMarked.size(), 2u);
+
+    RemoveMenuDrawingHook();
+    EXPECT_FALSE(MenuDrawingHookInstalled());
+    SendMessageA(marked, WM_INITMENUPOPUP, handle, 0);
+    EXPECT_EQ(gMarked.size(), 2u);
+    RemoveMenuDrawingHook();  // one removal too many changes nothing
+    EXPECT_FALSE(MenuDrawingHookInstalled());
+
+    SetMenuMarker(nullptr);
+    DestroyMenu(menu);
+    DestroyWindow(marked);
+    DestroyWindow(plain);
+}
+
+// A bitmap's pixels come out as a 24-bit packed DIB, bottom row first.
+TEST(BitmapBytes, PackedDibOfBitmap) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 5, 3);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 5, 3}, top{0, 0, 5, 1};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255)), red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, blue);
+    FillRect(dc, &top, red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+
+    std::vector<uint8_t> bytes = PackedDibOfBitmap(bitmap);
+    ASSERT_EQ(bytes.size(), sizeof(BITMAPINFOHEADER) + 16u * 3);  // rows of 15 bytes padded to 16
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    EXPECT_EQ(header.biWidth, 5);
+    EXPECT_EQ(header.biHeight, 3);
+    EXPECT_EQ(header.biBitCount, 24);
+    const uint8_t* pixels = bytes.data() + sizeof header;
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 3), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(pixels + 32, pixels + 35), (std::vector<uint8_t>{0, 0, 255}));
+
+    EXPECT_TRUE(PackedDibOfBitmap(nullptr).empty());
+    EXPECT_TRUE(PackedDibOfBitmap(reinterpret_cast<HBITMAP>(blue)).empty());  // not a bitmap
+    DeleteObject(blue);
+    DeleteObject(red);
+    DeleteObject(bitmap);
 }
 
 }  // namespace
