@@ -627,10 +627,14 @@ int AnswerPopup(double seconds, const char* keys) {
 // The MCI object's playback window: where it is, whose child, and what
 // its video shows at the centre.
 int MeasurePlayback(double seconds) {
+    // A top-level window in the kelpo command, a child of the main window
+    // in the projector.
     HWND playback = WaitFor(seconds, [] {
-        HWND found = nullptr;
-        while ((found = FindWindowExA(nullptr, found, "Qantor_Playback_Window", nullptr))) {
-            if (IsWindowVisible(found)) return found;
+        for (HWND parent : {static_cast<HWND>(nullptr), FindWindowA(kFrameClass, nullptr)}) {
+            HWND found = nullptr;
+            while ((found = FindWindowExA(parent, found, "Qantor_Playback_Window", nullptr))) {
+                if (IsWindowVisible(found)) return found;
+            }
         }
         return static_cast<HWND>(nullptr);
     });
