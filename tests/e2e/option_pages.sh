@@ -4,7 +4,8 @@
 # accepted, the options stored in the registry and the window changed at
 # once; the about box opened by Application.about() with the project's
 # texts and links, read by the peer; the about box playing the movie, and
-# shown as the start-up splash.
+# shown as the start-up splash; the help file opened by the Help command
+# and by the sheet's Help button.
 #
 #   option_pages.sh KELPO_BUILD PROJECTOR PLAYER_DLL MAKE_TEST_MOVIE PEER RUNNER
 set -e
@@ -103,5 +104,38 @@ run
 wait
 [ ! -f early.flag ] || fail "an about box showed at start-up without the flag: $(cat early.out)"
 grep -q '^player: 0x00A000$' movie.out || fail "the about box does not play the movie: $(cat movie.out)"
+
+# ---- Help: with a help file the "Help" command and the sheet's Help
+# button open it with WinHelp (Wine's viewer names the extracted file it
+# cannot read); without one the sheet has no Help button.
+new_case help
+movie --frames 300 -o movie.swf
+printf 'not a help file\n' > guide.hlp
+build '"movies": { "files": ["movie.swf"] }, "misc": { "flags": ["useHelpFile"], "helpFile": "guide.hlp" },
+  "behaviour": { "contextMenu": ["configure", "help"] }'
+(sleep 2; windows "$peer" post 10 0x112 32778 0 > /dev/null || true
+ windows "$peer" button 20 ERROR 1 > command.out || true
+ windows "$peer" post 10 0x112 32777 0 > /dev/null || true
+ windows "$peer" watchdialog 20 Options help > sheet.out || true
+ windows "$peer" button 20 ERROR 1 > button.out || true
+ windows "$peer" button 10 Options 2 > /dev/null || true
+ sleep 1; windows "$peer" close 5 > /dev/null) &
+run
+wait
+grep -q "^text: Error while reading the help file .*}.guide\.hlp'$" command.out ||
+    fail "the Help command: $(cat command.out)"
+grep -q '^help button: shown$' sheet.out || fail "the sheet: $(cat sheet.out)"
+grep -q "^text: .*}.guide\.hlp'$" button.out || fail "the sheet's Help button: $(cat button.out)"
+
+new_case no-help
+movie --frames 300 -o movie.swf
+build '"movies": { "files": ["movie.swf"] }, "behaviour": { "contextMenu": ["configure"] }'
+(sleep 2; windows "$peer" post 10 0x112 32777 0 > /dev/null || true
+ windows "$peer" watchdialog 20 Options help > sheet.out || true
+ windows "$peer" button 10 Options 2 > /dev/null || true
+ sleep 1; windows "$peer" close 5 > /dev/null) &
+run
+wait
+grep -q '^help button: none$' sheet.out || fail "a sheet without help file: $(cat sheet.out)"
 
 report "option pages"

@@ -55,10 +55,12 @@
 //   projector_peer dropfiles SECONDS PATH...          drags the files onto the player (OLE)
 //   projector_peer droppicture SECONDS dib|bitmap|broken W H 0xRRGGBB
 //                                                     drags a one-colour picture onto the player
-//   projector_peer watchdialog SECONDS TITLE ok|wait  prints the dialog's texts, the centre
+//   projector_peer watchdialog SECONDS TITLE ok|wait|help
+//                                                     prints the dialog's texts, the centre
 //                                                     colour of its player and whether the main
-//                                                     window is visible; presses OK or waits
-//                                                     for the dialog to close by itself
+//                                                     window is visible; presses OK, waits for
+//                                                     the dialog to close by itself, or prints
+//                                                     whether it has a Help button and presses it
 //   projector_peer window SECONDS TITLE               shows a window of its own titled TITLE
 //                                                     until it is closed or SECONDS pass;
 //                                                     prints its last rectangle and state
@@ -230,6 +232,12 @@ int WatchDialog(double seconds, const char* title, const char* mode) {
     std::fflush(stdout);
     if (std::string(mode) == "ok") {
         PressButton(dialog, IDOK);
+        return 0;
+    }
+    if (std::string(mode) == "help") {
+        HWND help = GetDlgItem(dialog, IDHELP);
+        std::printf("help button: %s\n", help && IsWindowVisible(help) ? "shown" : "none");
+        PressButton(dialog, IDHELP);
         return 0;
     }
     bool closed =
