@@ -7,9 +7,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <cstring>
 
-#include "host/bitmap_bytes_win32.h"
+#include "medialib/drawing_target_win32.h"
 
 namespace kelpo {
 namespace {
@@ -34,27 +35,41 @@ DWORD EffectFor(const DragFormats& offered) {
     return offered.text || offered.files || offered.picture ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }
 
+// A GDI bitmap copied into a picture.
+bool DrawBitmap(HBITMAP bitmap, Dib* picture) {
+    BITMAP shape{};
+    if (!bitmap || GetObjectA(bitmap, sizeof shape, &shape) != sizeof shape) return false;
+    const int32_t width = shape.bmWidth, height = std::abs(shape.bmHeight);
+    return DrawIntoDib(width, height, RGB(255, 255, 255), picture, [&](HDC dc) {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = source ? SelectObject(source, bitmap) : nullptr;
+        bool copied = old && BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+        if (old) SelectObject(source, old);
+        if (source) DeleteDC(source);
+        return copied;
+    });
+}
+
 // A dropped picture: CF_DIB's block read within its size, else CF_BITMAP's
-// handle turned into the same bytes.
-bool DropPicture(IDataObject* data) {
-    if (!gHandlers.dropPicture) return false;
+// bitmap copied.
+bool DroppedPicture(IDataObject* data, Dib* picture) {
     STGMEDIUM medium{};
     FORMATETC dib{CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     if (data->GetData(&dib, &medium) == S_OK) {
-        bool handled = false;
-        size_t size = GlobalSize(medium.hGlobal);
+        bool read = false;
         if (const void* bytes = GlobalLock(medium.hGlobal)) {
-            handled = gHandlers.dropPicture(bytes, size);
+            read = DibFromPacked(static_cast<const uint8_t*>(bytes), GlobalSize(medium.hGlobal), 0,
+                                 picture);
             GlobalUnlock(medium.hGlobal);
         }
         ReleaseStgMedium(&medium);
-        return handled;
+        return read;
     }
     FORMATETC bitmap{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
     if (data->GetData(&bitmap, &medium) == S_OK) {
-        std::vector<uint8_t> bytes = PackedDibOfBitmap(medium.hBitmap);
+        bool drawn = DrawBitmap(medium.hBitmap, picture);
         ReleaseStgMedium(&medium);
-        return !bytes.empty() && gHandlers.dropPicture(bytes.data(), bytes.size());
+        return drawn;
     }
     return false;
 }
@@ -120,8 +135,9 @@ public:
             std::vector<std::string> paths = DroppedPaths(static_cast<HDROP>(medium.hGlobal));
             handled = gHandlers.dropFiles && gHandlers.dropFiles(paths);
             ReleaseStgMedium(&medium);
-        } else if (data) {
-            handled = DropPicture(data);
+        } else if (data && gHandlers.dropPicture) {
+            Dib picture;
+            handled = DroppedPicture(data, &picture) && gHandlers.dropPicture(std::move(picture));
         }
         *effect = handled ? DROPEFFECT_COPY : DROPEFFECT_NONE;
         return S_OK;
@@ -138,9 +154,10 @@ public:
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
         const std::vector<uint8_t>& bytes = payload_.bytes;
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
+        if (bytes.empty()) return DV_E_FORMATETC;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
         if (!block) return E_OUTOFMEMORY;
-        if (!bytes.empty()) std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
         GlobalUnlock(block);
         medium->tymed = TYMED_HGLOBAL;
         medium->hGlobal = block;

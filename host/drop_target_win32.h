@@ -7,10 +7,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "medialib/dib.h"
 
 namespace kelpo {
 
@@ -30,15 +31,15 @@ struct DragPayload {
 
 // What the script object answers. `enter` and `over` learn which formats
 // the data offers; the drop calls `dropText` for text, else `dropFiles` for
-// files, else `dropPicture` with a packed DIB, and is accepted when the call
-// handled it.
+// files, else `dropPicture` with the picture (bytes that are no picture give
+// no call), and is accepted when the call handled it.
 struct DropHandlers {
     void (*enter)(const DragFormats& offered) = nullptr;
     void (*over)(const DragFormats& offered) = nullptr;
     void (*leave)() = nullptr;
     bool (*dropText)(const std::string& text) = nullptr;
     bool (*dropFiles)(const std::vector<std::string>& paths) = nullptr;
-    bool (*dropPicture)(const void* packedDib, size_t size) = nullptr;
+    bool (*dropPicture)(Dib&& picture) = nullptr;
     // The data of a drag out of the movie; false starts no drag.
     bool (*dragData)(DragPayload& payload) = nullptr;
 };

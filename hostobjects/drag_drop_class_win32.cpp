@@ -85,13 +85,10 @@ bool OnDropFiles(const std::vector<std::string>& paths) {
                              });
 }
 
-// Bytes that are no picture give no call: the drop is refused.
-bool OnDropPicture(const void* packedDib, size_t size) {
-    Dib dib;
-    if (!DibFromPacked(static_cast<const uint8_t*>(packedDib), size, 0, &dib)) return false;
+bool OnDropPicture(Dib&& picture) {
     return CallOptionHandler(OptionSlot::DropImage, kThis,
                              [&](ScriptContext* context, Value* args) {
-                                 args[1] = NewImageFromDib(context, std::move(dib));
+                                 args[1] = NewImageFromDib(context, std::move(picture));
                                  return 1;
                              });
 }

@@ -1,16 +1,14 @@
 // The window parts the option objects drive, in a window of their own: the
 // status bar's panes and the layout it paints, the tray record's balloon
-// icons and an icon-less tray icon, the drop target's registration, the
-// menu drawing hook and the bytes of a GDI bitmap.
+// icons and an icon-less tray icon, the drop target's registration and the
+// menu drawing hook.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ole2.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/bitmap_bytes_win32.h"
 #include "host/drop_target_win32.h"
 #include "host/menu_drawing_hook_win32.h"
 #include "host/status_bar_win32.h"
@@ -134,38 +132,6 @@ TEST(MenuDrawingHook, MarksMenusOfMarkedWindowsWhileInstalled) {
     DestroyMenu(menu);
     DestroyWindow(marked);
     DestroyWindow(plain);
-}
-
-// A bitmap's pixels come out as a 24-bit packed DIB, bottom row first.
-TEST(BitmapBytes, PackedDibOfBitmap) {
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 5, 3);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, 5, 3}, top{0, 0, 5, 1};
-    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255)), red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(dc, &all, blue);
-    FillRect(dc, &top, red);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-
-    std::vector<uint8_t> bytes = PackedDibOfBitmap(bitmap);
-    ASSERT_EQ(bytes.size(), sizeof(BITMAPINFOHEADER) + 16u * 3);  // rows of 15 bytes padded to 16
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    EXPECT_EQ(header.biWidth, 5);
-    EXPECT_EQ(header.biHeight, 3);
-    EXPECT_EQ(header.biBitCount, 24);
-    const uint8_t* pixels = bytes.data() + sizeof header;
-    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 3), (std::vector<uint8_t>{255, 0, 0}));
-    EXPECT_EQ(std::vector<uint8_t>(pixels + 32, pixels + 35), (std::vector<uint8_t>{0, 0, 255}));
-
-    EXPECT_TRUE(PackedDibOfBitmap(nullptr).empty());
-    EXPECT_TRUE(PackedDibOfBitmap(reinterpret_cast<HBITMAP>(blue)).empty());  // not a bitmap
-    DeleteObject(blue);
-    DeleteObject(red);
-    DeleteObject(bitmap);
 }
 
 }  // namespace
