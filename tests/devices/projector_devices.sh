@@ -3,8 +3,8 @@
 # daemon of with_audio_daemon.sh: MCI video plays in a playback window that
 # is a child of the main window, where the peer finds and measures it; the
 # speakers are muted while a project that asks for it runs (after its
-# "Initialize" script, before the movie), and left alone by one that does
-# not.
+# "Initialize" script, before the movie), left alone by one that does not,
+# and given back at once when "Mute" is unticked in the option sheet.
 #
 #   with_audio_daemon.sh projector_devices.sh KELPO_BUILD PROJECTOR PLAYER_DLL MAKE_TEST_MOVIE
 #                                             PEER RUNNER MAKE_TEST_AVI
@@ -70,5 +70,33 @@ KLS
     expect_value mute.ini atStart false
     if [ "$mode" = mute ]; then expect_value mute.ini later true; else expect_value mute.ini later false; fi
 done
+
+# ---- Unticking "Mute" in the option sheet gives the speakers back at once.
+new_case speakers-sheet
+movie --frames 300 -o movie.swf
+cat > init.kls <<'KLS'
+var wasMuted = false, now = "";
+function look() {
+    now = new Sound().playback.masterMute;
+    wasMuted = wasMuted || now;
+    DataFile.save("mute.ini", "wasMuted", "now");
+}
+Application.setInterval(look, 200);
+KLS
+build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" },
+  "misc": { "flags": ["muteSpeakers"] }, "behaviour": { "contextMenu": ["configure"] }'
+# The window is closed once the script has heard the speakers (at most 20 s).
+(sleep 3; windows "$peer" post 10 0x112 32777 0 > /dev/null || true
+ windows "$peer" sheet 20 Options 4 Mute > sheet.out || true
+ for i in $(seq 100); do
+     tr -d '\r' < mute.ini 2>/dev/null | sed -n '/^\[now\]/,/^\[/p' | grep -q '^value=false' && break
+     sleep 0.2
+ done
+ windows "$peer" close 5 > /dev/null) &
+run
+wait
+grep -q '^box: clear$' sheet.out || fail "the Mute box: $(cat sheet.out)"
+expect_value mute.ini wasMuted true
+expect_value mute.ini now false
 
 report "devices in the projector"
