@@ -1,4 +1,5 @@
-// The about box: a modal dialog on template 3000.
+// The about box: a modal dialog on template 3000, or the same dialog shown
+// modeless for a few seconds as the start-up splash.
 #include "host/about_box.h"
 
 #include <windows.h>
@@ -29,7 +30,20 @@ struct AboutState {
     HFONT bold = nullptr;
     framework::ControlHost player;
     bool playing = false;
+    bool splash = false;
 };
+
+// The splash closes itself after this long.
+constexpr UINT kSplashTimer = 1;
+constexpr UINT kSplashMilliseconds = 3000;
+HWND gSplash = nullptr;
+
+void ReleaseState(AboutState& state) {
+    if (state.picture) DeleteObject(state.picture);
+    if (state.bold) DeleteObject(state.bold);
+    state.picture = nullptr;
+    state.bold = nullptr;
+}
 
 LOGFONTA LogFontOf(const LinkFont& font) {
     LOGFONTA log{};
@@ -169,6 +183,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             SetWindowLongPtrA(dialog, DWLP_USER, lParam);
             SetTexts(dialog, *state);
             SetPicture(dialog, *state);
+            if (state->splash) SetTimer(dialog, kSplashTimer, kSplashMilliseconds, nullptr);
             return TRUE;
         case WM_DRAWITEM:
             if (state && wParam == IDC_ABOUT_IMAGE) {
@@ -176,11 +191,37 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
                 return TRUE;
             }
             return FALSE;
+        case WM_TIMER:
+            if (state && state->splash && wParam == kSplashTimer) {
+                DestroyWindow(dialog);
+                return TRUE;
+            }
+            return FALSE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                if (state && state->splash) {
+                    DestroyWindow(dialog);
+                    return TRUE;
+                }
                 if (state) state->player.Close();
                 EndDialog(dialog, LOWORD(wParam));
                 return TRUE;
+            }
+            return FALSE;
+        // The splash also goes with its owner, the main window: the player
+        // is closed while the dialog's children still exist.
+        case WM_DESTROY:
+            if (state && state->splash) {
+                KillTimer(dialog, kSplashTimer);
+                state->player.Close();
+            }
+            return FALSE;
+        case WM_NCDESTROY:
+            if (state && state->splash) {
+                SetWindowLongPtrA(dialog, DWLP_USER, 0);
+                ReleaseState(*state);
+                delete state;
+                if (gSplash == dialog) gSplash = nullptr;
             }
             return FALSE;
         default: return FALSE;
@@ -205,8 +246,29 @@ void ShowAboutBox(CMainFrame& frame) {
     state.frame = &frame;
     DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT), frame.Handle(),
                     AboutProc, reinterpret_cast<LPARAM>(&state));
-    if (state.picture) DeleteObject(state.picture);
-    if (state.bold) DeleteObject(state.bold);
+    ReleaseState(state);
+}
+
+bool ShowAboutSplash(CMainFrame& frame) {
+    if (gSplash && IsWindow(gSplash)) return false;
+    auto* state = new AboutState;
+    state->frame = &frame;
+    state->splash = true;
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUT),
+                                     frame.Handle(), AboutProc, reinterpret_cast<LPARAM>(state));
+    if (!dialog) {
+        ReleaseState(*state);
+        delete state;
+        return false;
+    }
+    gSplash = dialog;
+    // Centred on the screen, above the main window, which keeps working.
+    RECT rect{};
+    GetWindowRect(dialog, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    SetWindowPos(dialog, HWND_TOP, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    return true;
 }
 
 }  // namespace kelpo

@@ -11,6 +11,11 @@ class CMainFrame;
 
 void ShowAboutBox(CMainFrame& frame);
 
+// The about box as the start-up splash: modeless, centred on the screen,
+// closed after three seconds, by its button, or with the main window.
+// False when one is already shown or the dialog cannot be made.
+bool ShowAboutSplash(CMainFrame& frame);
+
 // "Version " and the version text, unless the text starts with "Version".
 std::string AboutVersionLine(const std::string& version);
 // "mailto:" and the address, unless it already starts with it (any case).

@@ -7,7 +7,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <cstring>
+
+#include "medialib/drawing_target_win32.h"
 
 namespace kelpo {
 namespace {
@@ -15,9 +18,60 @@ namespace {
 DropHandlers gHandlers;
 HWND gWindow = nullptr;
 
-bool Offers(IDataObject* data, CLIPFORMAT format) {
-    FORMATETC wanted{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+bool Offers(IDataObject* data, CLIPFORMAT format, DWORD medium = TYMED_HGLOBAL) {
+    FORMATETC wanted{format, nullptr, DVASPECT_CONTENT, -1, medium};
     return data && data->QueryGetData(&wanted) == S_OK;
+}
+
+DragFormats FormatsOf(IDataObject* data) {
+    DragFormats offered;
+    offered.text = Offers(data, CF_TEXT);
+    offered.files = Offers(data, CF_HDROP);
+    offered.picture = Offers(data, CF_DIB) || Offers(data, CF_BITMAP, TYMED_GDI);
+    return offered;
+}
+
+DWORD EffectFor(const DragFormats& offered) {
+    return offered.text || offered.files || offered.picture ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+// A GDI bitmap copied into a picture.
+bool DrawBitmap(HBITMAP bitmap, Dib* picture) {
+    BITMAP shape{};
+    if (!bitmap || GetObjectA(bitmap, sizeof shape, &shape) != sizeof shape) return false;
+    const int32_t width = shape.bmWidth, height = std::abs(shape.bmHeight);
+    return DrawIntoDib(width, height, RGB(255, 255, 255), picture, [&](HDC dc) {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = source ? SelectObject(source, bitmap) : nullptr;
+        bool copied = old && BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+        if (old) SelectObject(source, old);
+        if (source) DeleteDC(source);
+        return copied;
+    });
+}
+
+// A dropped picture: CF_DIB's block read within its size, else CF_BITMAP's
+// bitmap copied.
+bool DroppedPicture(IDataObject* data, Dib* picture) {
+    STGMEDIUM medium{};
+    FORMATETC dib{CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    if (data->GetData(&dib, &medium) == S_OK) {
+        bool read = false;
+        if (const void* bytes = GlobalLock(medium.hGlobal)) {
+            read = DibFromPacked(static_cast<const uint8_t*>(bytes), GlobalSize(medium.hGlobal), 0,
+                                 picture);
+            GlobalUnlock(medium.hGlobal);
+        }
+        ReleaseStgMedium(&medium);
+        return read;
+    }
+    FORMATETC bitmap{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    if (data->GetData(&bitmap, &medium) == S_OK) {
+        bool drawn = DrawBitmap(medium.hBitmap, picture);
+        ReleaseStgMedium(&medium);
+        return drawn;
+    }
+    return false;
 }
 
 // The IUnknown part of an object that has one interface besides it, made
@@ -49,15 +103,14 @@ private:
 class DropTarget final : public OneInterface<IDropTarget, IID_IDropTarget> {
 public:
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
-        text_ = Offers(data, CF_TEXT);
-        files_ = Offers(data, CF_HDROP);
-        if (gHandlers.enter) gHandlers.enter(text_, files_);
-        *effect = text_ || files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        offered_ = FormatsOf(data);
+        if (gHandlers.enter) gHandlers.enter(offered_);
+        *effect = EffectFor(offered_);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
-        if (gHandlers.over) gHandlers.over(text_, files_);
-        *effect = text_ || files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        if (gHandlers.over) gHandlers.over(offered_);
+        *effect = EffectFor(offered_);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DragLeave() override {
@@ -82,25 +135,29 @@ public:
             std::vector<std::string> paths = DroppedPaths(static_cast<HDROP>(medium.hGlobal));
             handled = gHandlers.dropFiles && gHandlers.dropFiles(paths);
             ReleaseStgMedium(&medium);
+        } else if (data && gHandlers.dropPicture) {
+            Dib picture;
+            handled = DroppedPicture(data, &picture) && gHandlers.dropPicture(std::move(picture));
         }
         *effect = handled ? DROPEFFECT_COPY : DROPEFFECT_NONE;
         return S_OK;
     }
 
 private:
-    bool text_ = false;
-    bool files_ = false;
+    DragFormats offered_;
 };
 
-// Text for a drag out of the movie.
-class TextData final : public OneInterface<IDataObject, IID_IDataObject> {
+// The text or picture of a drag out of the movie, in one format.
+class PayloadData final : public OneInterface<IDataObject, IID_IDataObject> {
 public:
-    explicit TextData(std::string text) : text_(std::move(text)) {}
+    explicit PayloadData(DragPayload payload) : payload_(std::move(payload)) {}
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text_.size() + 1);
+        const std::vector<uint8_t>& bytes = payload_.bytes;
+        if (bytes.empty()) return DV_E_FORMATETC;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
         if (!block) return E_OUTOFMEMORY;
-        std::memcpy(GlobalLock(block), text_.c_str(), text_.size() + 1);
+        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
         GlobalUnlock(block);
         medium->tymed = TYMED_HGLOBAL;
         medium->hGlobal = block;
@@ -109,7 +166,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-        return format && format->cfFormat == CF_TEXT && (format->tymed & TYMED_HGLOBAL)
+        return format && format->cfFormat == payload_.format && (format->tymed & TYMED_HGLOBAL)
                    ? S_OK
                    : DV_E_FORMATETC;
     }
@@ -120,7 +177,8 @@ public:
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
         if (direction != DATADIR_GET) return E_NOTIMPL;
-        static FORMATETC formats[] = {{CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}};
+        FORMATETC formats[] = {{static_cast<CLIPFORMAT>(payload_.format), nullptr, DVASPECT_CONTENT,
+                                -1, TYMED_HGLOBAL}};
         return SHCreateStdEnumFmtEtc(1, formats, out);
     }
     HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
@@ -132,7 +190,7 @@ public:
     }
 
 private:
-    std::string text_;
+    DragPayload payload_;
 };
 
 class DropSource final : public OneInterface<IDropSource, IID_IDropSource> {
@@ -167,10 +225,10 @@ void DisableDropTarget() {
 bool DropTargetEnabled() { return gWindow != nullptr && IsWindow(gWindow); }
 
 bool StartMovieDrag() {
-    if (!DropTargetEnabled() || !gHandlers.dragText) return false;
-    std::string text;
-    if (!gHandlers.dragText(text)) return false;
-    TextData* data = new TextData(text);
+    if (!DropTargetEnabled() || !gHandlers.dragData) return false;
+    DragPayload payload;
+    if (!gHandlers.dragData(payload)) return false;
+    PayloadData* data = new PayloadData(std::move(payload));
     DropSource* source = new DropSource;
     DWORD effect = DROPEFFECT_NONE;
     DoDragDrop(data, source, DROPEFFECT_COPY, &effect);

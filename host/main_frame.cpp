@@ -13,6 +13,7 @@
 #include "host/host_events.h"
 #include "host/host_exceptions.h"
 #include "host/interaction_locks_win32.h"
+#include "host/menu_drawing_hook_win32.h"
 #include "host/open_location_dialog.h"
 #include "host/option_pages.h"
 #include "host/player_dispatch.h"
@@ -117,8 +118,8 @@ bool CMainFrame::CreatePlayerHost() {
     // The system's own items; the project's come after them.
     systemMenuBase_ = GetMenuItemCount(GetSystemMenu(Handle(), FALSE));
     if (HWND control = player_.Handle()) SetFocus(control);
-    // Marks the frame for the owner-drawn menus.
-    SetPropA(Handle(), "XPWndProp_MenuXP", reinterpret_cast<HANDLE>(1));
+    // Its menus, the system menu included, have the icons of script items.
+    MarkWindowForMenuDrawing(Handle());
     return true;
 }
 
@@ -352,8 +353,7 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
         RunTrayHandler(mouse);
         return 0;
     }
-    HandleTrayMouse(Handle(), player_.Handle(), mouse,
-                    TheProject().settings.behaviour.contextMenu);
+    HandleTrayMouse(Handle(), player_.Handle(), mouse, TheProject().settings.behaviour.contextMenu);
     return 0;
 }
 

@@ -4,10 +4,12 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "host/about_box.h"
 #include "host/host_access.h"
 #include "host/host_events.h"
 #include "host/hyperlink_win32.h"
 #include "host/interaction_locks_win32.h"
+#include "host/menu_drawing_hook_win32.h"
 #include "host/project_loading_win32.h"
 #include "host/safe_names.h"
 #include "host/script_resources_win32.h"
@@ -63,7 +65,7 @@ bool CProjectorApp::CreateOwnerWindow(HICON icon) {
 
 bool CProjectorApp::InitInstance() {
     if (RunInstallHook()) return false;
-    // The owner-drawn menu hook is installed here once script menus exist.
+    menuHook_ = InstallMenuDrawingHook();
 
     WSADATA sockets;
     if (WSAStartup(MAKEWORD(1, 1), &sockets) != 0) {
@@ -110,15 +112,16 @@ bool CProjectorApp::InitInstance() {
     ApplyTopmost(frame_->Handle(), settings.behaviour.flags, false);
     ApplyMiscOptions(*frame_, settings.misc);
     UpdateWindow(frame_->Handle());
+    if (settings.misc.flags & kMiscAboutAsSplash) ShowAboutSplash(*frame_);
     return true;
 }
 
 // The application's icon, or icon 198, with the caption as tooltip.
 void CProjectorApp::AddStartTrayIcon() {
     const bool appIcon = TheProject().settings.behaviour.flags & kBehaviourTrayUsesAppIcon;
-    SetTrayIconImage(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
-                                                   MAKEINTRESOURCEA(appIcon ? kApplicationIcon : 198),
-                                                   IMAGE_ICON, 16, 16, 0)));
+    SetTrayIconImage(static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(appIcon ? kApplicationIcon : 198),
+                   IMAGE_ICON, 16, 16, 0)));
     char caption[128] = "";
     GetWindowTextA(frame_->Handle(), caption, sizeof caption);
     SetTrayTip(caption);
@@ -156,6 +159,8 @@ int CProjectorApp::ExitInstance() {
     UndoAllInteractionLocks();
     RestoreSpeakers(speakers_);
     UnloadHtmlHelp();
+    if (menuHook_) RemoveMenuDrawingHook();
+    menuHook_ = false;
     ProjectData& project = TheProject();
     // The private player copy goes before its folder: it is loaded once for
     // the main frame and once for every form that was opened.

@@ -39,6 +39,7 @@ private:
     bool installHook_ = false;
     bool socketsStarted_ = false;
     bool oleStarted_ = false;
+    bool menuHook_ = false;
     SpeakerMuteState speakers_;
 };
 

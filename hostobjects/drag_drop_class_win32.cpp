@@ -1,12 +1,13 @@
-// "_DragDrop_": dropping text and files on the player window, and dragging
-// text out of the movie. The handlers run in the option objects' engine
-// with the "_DragDrop_" object as `this`.
+// "_DragDrop_": dropping text, files and pictures on the player window, and
+// dragging text or a picture out of the movie. The handlers run in the
+// option objects' engine with the "_DragDrop_" object as `this`.
 #include <windows.h>
 
 #include "host/drop_target_win32.h"
 #include "hostobjects/option_handlers.h"
 #include "hostobjects/option_objects.h"
 #include "hostobjects/projector_port_win32.h"
+#include "medialib/image_objects_win32.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"
 #include "runtime/native_args.h"
@@ -26,9 +27,12 @@ enum Property {
     kOnDropText,
     kOnDropFiles,
     kOnDragGetData,
+    kOnDragEnterImage,
+    kOnDragOverImage,
+    kOnDropImage,
 };
 const MemberRow kProperties[] = {
-    {"enable", "Boolean: whether text and files can be dropped on the player window"},
+    {"enable", "Boolean: whether text, files and pictures can be dropped on the player window"},
     {"onDragEnter_Text", "Function: called when a drag offering text enters the window"},
     {"onDragEnter_Files", "Function: called when a drag offering files enters the window"},
     {"onDragLeave", "Function: called when a drag leaves the window"},
@@ -37,10 +41,14 @@ const MemberRow kProperties[] = {
     {"onDropText", "Function: called with the dropped text (String)"},
     {"onDropFiles", "Function: called with the dropped files (Array of paths)"},
     {"onDragGetData",
-     "Function: called when a drag starts from the movie; its result, as text, is what is "
-     "dragged"},
+     "Function: called when a drag starts from the movie; an Image result is dragged as a "
+     "picture, anything else as its text"},
+    {"onDragEnter_Image", "Function: called when a drag offering a picture enters the window"},
+    {"onDragOver_Image", "Function: called while a drag offering a picture moves over the window"},
+    {"onDropImage", "Function: called with the dropped picture (Image)"},
 };
 
+// The handler slots follow the members' order.
 OptionSlot SlotOf(int member) {
     return static_cast<OptionSlot>(static_cast<int>(OptionSlot::DragEnterText) + member -
                                    kOnDragEnterText);
@@ -48,13 +56,15 @@ OptionSlot SlotOf(int member) {
 
 void Call(OptionSlot slot) { CallOptionHandler(slot, kThis, nullptr); }
 
-void OnEnter(bool text, bool files) {
-    if (files) Call(OptionSlot::DragEnterFiles);
-    if (text) Call(OptionSlot::DragEnterText);
+void OnEnter(const DragFormats& offered) {
+    if (offered.files) Call(OptionSlot::DragEnterFiles);
+    if (offered.text) Call(OptionSlot::DragEnterText);
+    if (offered.picture) Call(OptionSlot::DragEnterImage);
 }
-void OnOver(bool text, bool files) {
-    if (files) Call(OptionSlot::DragOverFiles);
-    if (text) Call(OptionSlot::DragOverText);
+void OnOver(const DragFormats& offered) {
+    if (offered.files) Call(OptionSlot::DragOverFiles);
+    if (offered.text) Call(OptionSlot::DragOverText);
+    if (offered.picture) Call(OptionSlot::DragOverImage);
 }
 void OnLeave() { Call(OptionSlot::DragLeave); }
 
@@ -75,13 +85,29 @@ bool OnDropFiles(const std::vector<std::string>& paths) {
                              });
 }
 
-// A picture result would be dragged as a bitmap once the Image class
-// exists; until then every result is dragged as its text.
-bool OnDragText(std::string& text) {
-    return CallOptionHandler(OptionSlot::DragGetData, kThis, nullptr,
-                             [&](ScriptContext* context, const Value& result) {
-                                 text = AnsiOfValue(context, result, 1 << 20);
+bool OnDropPicture(Dib&& picture) {
+    return CallOptionHandler(OptionSlot::DropImage, kThis,
+                             [&](ScriptContext* context, Value* args) {
+                                 args[1] = NewImageFromDib(context, std::move(picture));
+                                 return 1;
                              });
+}
+
+// An Image result is dragged as a packed DIB, anything else as its text.
+bool OnDragData(DragPayload& payload) {
+    return CallOptionHandler(
+        OptionSlot::DragGetData, kThis, nullptr, [&](ScriptContext* context, const Value& result) {
+            if (const Dib* dib = DibOfImage(context, result)) {
+                payload.format = CF_DIB;
+                payload.bytes = DibHeaderBytes(*dib);
+                payload.bytes.insert(payload.bytes.end(), dib->bits.begin(), dib->bits.end());
+                return;
+            }
+            std::string text = AnsiOfValue(context, result, 1 << 20);
+            payload.format = CF_TEXT;
+            payload.bytes.assign(text.begin(), text.end());
+            payload.bytes.push_back(0);
+        });
 }
 
 int DragDropProperty(ScriptContext* context, NativeClass*, void*, int member, int isSet,
@@ -110,7 +136,9 @@ int DragDropProperty(ScriptContext* context, NativeClass*, void*, int member, in
 const ClassSpec kDragDropClass = {
     .name = "_DragDrop_",
     .text = u"[object DragDrop]",
-    .about = "Dropping text and files on the player window and dragging text out of the movie",
+    .about =
+        "Dropping text, files and pictures on the player window and dragging text or a "
+        "picture out of the movie",
     .properties = kProperties,
     .property = DragDropProperty,
     .call = CallOptionObject,
@@ -127,7 +155,8 @@ void RegisterDragDropObject(ScriptContext* context) {
     handlers.leave = OnLeave;
     handlers.dropText = OnDropText;
     handlers.dropFiles = OnDropFiles;
-    handlers.dragText = OnDragText;
+    handlers.dropPicture = OnDropPicture;
+    handlers.dragData = OnDragData;
     SetDropHandlers(handlers);
 }
 

@@ -12,6 +12,7 @@
 
 #include "host/host_exceptions.h"
 #include "host/menu_commands.h"
+#include "host/menu_drawing_hook_win32.h"
 #include "host/project_data.h"
 #include "host/resources_win32.h"
 #include "host/stored_menu.h"
@@ -97,14 +98,20 @@ UINT AddCommand(const std::string& name, const std::string& iconPath) {
     return id;
 }
 
-// Command items with an icon have the icon drawn by the host.
-void MarkIcon(HMENU menu, UINT id) {
-    if (!Icons().count(id)) return;
-    MENUITEMINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_BITMAP;
-    info.hbmpItem = HBMMENU_CALLBACK;
-    SetMenuItemInfoA(menu, id, FALSE, &info);
+// Command items with an icon have the icon drawn by the host: the menu
+// drawing hook marks them when their menu opens on a window that asks for
+// it, and setMenu marks the items of the bar itself.
+void MarkMenuIcons(HMENU menu) {
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        UINT id = GetMenuItemID(menu, i);
+        if (id < kFirstMenuCommand || id > kLastMenuCommand || !Icons().count(id)) continue;
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_BITMAP;
+        info.hbmpItem = HBMMENU_CALLBACK;
+        SetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
+    }
 }
 
 UINT StateFlags(uint32_t flags) {
@@ -129,7 +136,6 @@ bool AddStoredItems(HMENU menu, const std::vector<StoredMenuItem>& items) {
             UINT id = AddCommand(item.name, item.iconPath);
             if (id == 0) continue;  // the ID range is exhausted: the item is left out
             AppendMenuA(menu, MF_STRING | StateFlags(item.flags), id, item.caption.c_str());
-            MarkIcon(menu, id);
         }
         if (item.flags & kMenuItemDefault) SetMenuDefaultItem(menu, position, TRUE);
         ++position;
@@ -175,10 +181,7 @@ bool AddItem(ScriptContext* context, NativeClass* klass, HMENU menu, UINT positi
                 BoundedAnsi(context, args[first + 2], kMaxPathText, icon);
             UINT id = AddCommand(name, icon);
             if (id == 0) return false;
-            if (!InsertMenuA(menu, where, byPosition | MF_STRING, id, caption.c_str()))
-                return false;
-            MarkIcon(menu, id);
-            return true;
+            return InsertMenuA(menu, where, byPosition | MF_STRING, id, caption.c_str()) != FALSE;
         }
     }
     return InsertMenuA(menu, where, byPosition | MF_SEPARATOR, 0, nullptr) != FALSE;
@@ -264,7 +267,10 @@ int MenuMethod(ScriptContext* context, NativeClass* klass, void* data, int membe
         case kSetMenu: {
             HWND main = ProjectorMainWindow();
             bool set = main && self->menu && SetMenu(main, self->menu);
-            if (set) DrawMenuBar(main);
+            if (set) {
+                MarkMenuIcons(self->menu);
+                DrawMenuBar(main);
+            }
             *out = MakeBoolean(set);
             break;
         }
@@ -405,6 +411,9 @@ bool DrawMenuIcon(const DRAWITEMSTRUCT* item) {
     return true;
 }
 
-void RegisterMenuClass(ScriptContext* context) { DefineClass(context, kMenuClass); }
+void RegisterMenuClass(ScriptContext* context) {
+    DefineClass(context, kMenuClass);
+    SetMenuMarker(MarkMenuIcons);
+}
 
 }  // namespace kelpo

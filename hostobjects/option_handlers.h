@@ -1,5 +1,5 @@
 // The script handlers of the option objects and menus: the tray icon's five
-// mouse handlers, the eight drag-and-drop handlers and the menu events, with
+// mouse handlers, the eleven drag-and-drop handlers and the menu events, with
 // the engine they run in.
 //
 // Like the Application events, the handlers belong to one engine: the one
@@ -29,6 +29,9 @@ enum class OptionSlot {
     DropText,
     DropFiles,
     DragGetData,
+    DragEnterImage,
+    DragOverImage,
+    DropImage,
     MenuCommand,
     MenuUpdateItem,
     Count

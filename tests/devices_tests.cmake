@@ -57,6 +57,17 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
     set_tests_properties(devices_windows_tests PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_audio
         ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
 
+    # The projector's speaker muting against the same mixer.
+    add_executable(speaker_mute_tests unit/host/speaker_mute_test.cpp
+                                      ${CMAKE_SOURCE_DIR}/host/speaker_mute.cpp)
+    target_link_libraries(speaker_mute_tests PRIVATE kelpo_devices ${KELPO_GTEST_LIBS})
+    target_include_directories(speaker_mute_tests PRIVATE ${CMAKE_SOURCE_DIR})
+    add_test(NAME speaker_mute_tests
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/with_audio_daemon.sh ${KELPO_TEST_RUNNER}
+                     $<TARGET_FILE:speaker_mute_tests>)
+    set_tests_properties(speaker_mute_tests PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_audio
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+
     # Video: an AVI written through AVIFile plays, steps and seeks in the
     # playback window, which the peer program finds and measures.
     add_executable(make_test_avi devices/make_test_avi.cpp)
@@ -68,6 +79,20 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
                          ${KELPO_TEST_RUNNER})
         set_tests_properties(devices.mci_video PROPERTIES TIMEOUT 300
             ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;KELPO_NEEDS_DISPLAY=1")
+    endif()
+
+    # The same video, and the speakers' mute, inside a packaged projector.
+    if(TARGET projector_peer AND TARGET kelpo-projector)
+        add_test(NAME devices.projector
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/devices/with_audio_daemon.sh
+                         ${CMAKE_CURRENT_SOURCE_DIR}/devices/projector_devices.sh
+                         $<TARGET_FILE:kelpo-build> $<TARGET_FILE:kelpo-projector>
+                         $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>
+                         $<TARGET_FILE:projector_peer> ${KELPO_TEST_RUNNER}
+                         $<TARGET_FILE:make_test_avi>)
+        set_tests_properties(devices.projector PROPERTIES TIMEOUT 600
+            RESOURCE_LOCK "wine_audio;wine_temp"
+            ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
     endif()
 endif()
 

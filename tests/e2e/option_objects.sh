@@ -3,8 +3,9 @@
 # property read, written with a right and a wrong kind and read back; the
 # window placed by SizeAndPos as the peer measures it; tray handlers called
 # from tray notifications the peer sends; clipboard text passed both ways;
-# files dropped on the player by an OLE drag of the peer; and a screenshot
-# of a three-pane status bar with progress 50.
+# files and pictures dropped on the player by OLE drags of the peer; text
+# and a picture dragged out of the movie; and a screenshot of a three-pane
+# status bar with progress 50.
 #
 #   option_objects.sh KELPO_BUILD PROJECTOR PLAYER_DLL MAKE_TEST_MOVIE PEER RUNNER [SHOTS]
 set -e
@@ -245,6 +246,78 @@ run
 wait
 expect_value dragout.ini asked 1
 expect_value dragout.ini dropped "dragged 1"
+
+# ---- Pictures dropped by the peer reach onDropImage as Images: offered as
+# CF_DIB and as CF_BITMAP; bytes that are no picture are refused without a
+# call. Text and file handlers stay quiet.
+new_case picture-drop
+movie --frames 300 -o movie.swf
+cat > init.kls <<'KLS'
+var entered = 0, over = 0, others = 0, drops = "";
+var D = Application.dragdrop;
+D.enable = true;
+D.onDragEnter_Image = function() { entered = entered + 1; };
+D.onDragOver_Image = function() { over = 1; };
+D.onDragEnter_Files = D.onDragEnter_Text = D.onDropText = D.onDropFiles =
+    function() { others = others + 1; };
+D.onDropImage = function(image) {
+    drops = drops + image + image.width + "x" + image.height + "x" + image.bitCount + ";";
+    image.save("drop" + image.width + ".bmp");
+};
+function save() { DataFile.save("pictures.ini", "entered", "over", "others", "drops"); }
+Application.setInterval(save, 200);
+KLS
+build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" }'
+(sleep 3
+ windows "$peer" droppicture 20 dib 40 30 0xFF0000 > dib.out
+ windows "$peer" droppicture 5 bitmap 20 10 0x00FF00 > bitmap.out
+ windows "$peer" droppicture 5 broken 8 8 0x0000FF > broken.out
+ sleep 2; windows "$peer" close 5 > /dev/null) &
+run
+wait
+cat dib.out bitmap.out broken.out
+grep -q 'effect 1$' dib.out || fail "CF_DIB drop: $(cat dib.out)"
+grep -q 'effect 1$' bitmap.out || fail "CF_BITMAP drop: $(cat bitmap.out)"
+grep -q 'effect 0$' broken.out || fail "a broken picture was accepted: $(cat broken.out)"
+expect_value pictures.ini drops "[object Image]40x30x24;[object Image]20x10x24;"
+expect_value pictures.ini entered 3
+expect_value pictures.ini over 1
+expect_value pictures.ini others 0
+# The first pixel of each saved picture (BMP stores blue, green, red).
+[ "$(od -An -tx1 -j54 -N3 drop40.bmp 2>/dev/null | tr -d ' ')" = "0000ff" ] || fail "CF_DIB colour"
+[ "$(od -An -tx1 -j54 -N3 drop20.bmp 2>/dev/null | tr -d ' ')" = "00ff00" ] || fail "CF_BITMAP colour"
+
+# ---- An Image that onDragGetData returns is dragged as a picture; the
+# player window takes its own drop, and the picture arrives unchanged.
+new_case picture-drag-out
+movie --frames 300 -o movie.swf
+cat > init.kls <<'KLS'
+var asked = 0, dropped = "", texts = 0;
+var D = Application.dragdrop;
+D.enable = true;
+D.onDragGetData = function() {
+    asked = asked + 1;
+    var picture = new Image().captureMovie(0, 0, 16, 8);
+    picture.save("dragged.bmp");
+    return picture;
+};
+D.onDropText = function() { texts = texts + 1; };
+D.onDropImage = function(image) {
+    dropped = image.width + "x" + image.height;
+    image.save("dropped.bmp");
+};
+function save() { DataFile.save("picout.ini", "asked", "dropped", "texts"); }
+Application.setInterval(save, 200);
+KLS
+build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" }'
+(sleep 3; windows "$peer" drag 20 100 100 60 40 > /dev/null || true
+ sleep 2; windows "$peer" close 5 > /dev/null) &
+run
+wait
+expect_value picout.ini asked 1
+expect_value picout.ini dropped "16x8"
+expect_value picout.ini texts 0
+cmp -s dragged.bmp dropped.bmp || fail "the dropped picture differs from the dragged one"
 
 # ---- A three-pane status bar with progress 50, photographed.
 if [ -n "$shots" ]; then

@@ -3,7 +3,9 @@
 # sheet opened by the "Config..." command, a page changed by the peer and
 # accepted, the options stored in the registry and the window changed at
 # once; the about box opened by Application.about() with the project's
-# texts and links, read by the peer.
+# texts and links, read by the peer; the about box playing the movie, and
+# shown as the start-up splash; the help file opened by the Help command
+# and by the sheet's Help button.
 #
 #   option_pages.sh KELPO_BUILD PROJECTOR PLAYER_DLL MAKE_TEST_MOVIE PEER RUNNER
 set -e
@@ -56,5 +58,84 @@ for line in "text: Harbour Tour" "text: Version 1.2" "text: (c) Harbour Media" "
 done
 grep -q '^text: Physical memory available to Windows:	[0-9]* KB$' about.out || fail "no memory line: $(cat about.out)"
 grep -q '^text: Memory usage:.*% Free$' about.out || fail "no usage line"
+
+# ---- The about box as the start-up splash (misc flag 16), playing the
+# current movie (picture flag 16): shown beside the main window, it closes
+# by itself and the projector runs on.
+new_case about-splash
+movie --frames 300 --background 00A000 -o movie.swf
+cat > init.kls <<'KLS'
+var ticks = 0;
+function tick() { ticks = ticks + 1; DataFile.save("splash.ini", "ticks"); }
+Application.setInterval(tick, 200);
+KLS
+cat > project.json <<JSON
+{ "version": { "productName": "Splash Tour", "version": "Version 3" },
+  "player": "$(echo "$player" | sed 's/\\/\\\\/g')", "registry": "$key/Test",
+  "movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" },
+  "misc": { "flags": ["aboutAsSplash"] }, "about": { "pictureFlags": ["showMovie"] } }
+JSON
+windows "$builder" project.json --template "$projector" -o app.exe > build.out 2>&1 || { cat build.out; fail "build"; }
+(windows "$peer" watchdialog 20 About wait > splash.out || true
+ sleep 1; windows "$peer" close 5 > /dev/null) &
+run
+wait
+cat splash.out
+for line in "text: Splash Tour" "text: Version 3" "player: 0x00A000" "frame: visible" "closed: by itself"; do
+    grep -q -x -F "$line" splash.out || fail "the splash lacks \"$line\""
+done
+ticks=$(tr -d '\r' < splash.ini 2>/dev/null | sed -n 's/^value=//p')
+[ "${ticks:-0}" -gt 5 ] || fail "the projector did not run on after the splash (ticks ${ticks:-none})"
+
+# ---- Without the flag no about box shows at start-up; Application.about()
+# in movie mode plays the movie in the box until OK is pressed.
+new_case about-movie
+movie --frames 300 --background 00A000 -o movie.swf
+cat > init.kls <<'KLS'
+function later() { Application.clearInterval(waiting); Application.about(); }
+var waiting = Application.setInterval(later, 2500);
+KLS
+build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" },
+  "about": { "pictureFlags": ["showMovie"] }'
+(if windows "$peer" watchdialog 2 About ok > early.out; then echo shown > early.flag; fi
+ windows "$peer" watchdialog 20 About ok > movie.out || true
+ sleep 1; windows "$peer" close 5 > /dev/null) &
+run
+wait
+[ ! -f early.flag ] || fail "an about box showed at start-up without the flag: $(cat early.out)"
+grep -q '^player: 0x00A000$' movie.out || fail "the about box does not play the movie: $(cat movie.out)"
+
+# ---- Help: with a help file the "Help" command and the sheet's Help
+# button open it with WinHelp (Wine's viewer names the extracted file it
+# cannot read); without one the sheet has no Help button.
+new_case help
+movie --frames 300 -o movie.swf
+printf 'not a help file\n' > guide.hlp
+build '"movies": { "files": ["movie.swf"] }, "misc": { "flags": ["useHelpFile"], "helpFile": "guide.hlp" },
+  "behaviour": { "contextMenu": ["configure", "help"] }'
+(sleep 2; windows "$peer" post 10 0x112 32778 0 > /dev/null || true
+ windows "$peer" button 20 ERROR 1 > command.out || true
+ windows "$peer" post 10 0x112 32777 0 > /dev/null || true
+ windows "$peer" watchdialog 20 Options help > sheet.out || true
+ windows "$peer" button 20 ERROR 1 > button.out || true
+ windows "$peer" button 10 Options 2 > /dev/null || true
+ sleep 1; windows "$peer" close 5 > /dev/null) &
+run
+wait
+grep -q "^text: Error while reading the help file .*}.guide\.hlp'$" command.out ||
+    fail "the Help command: $(cat command.out)"
+grep -q '^help button: shown$' sheet.out || fail "the sheet: $(cat sheet.out)"
+grep -q "^text: .*}.guide\.hlp'$" button.out || fail "the sheet's Help button: $(cat button.out)"
+
+new_case no-help
+movie --frames 300 -o movie.swf
+build '"movies": { "files": ["movie.swf"] }, "behaviour": { "contextMenu": ["configure"] }'
+(sleep 2; windows "$peer" post 10 0x112 32777 0 > /dev/null || true
+ windows "$peer" watchdialog 20 Options help > sheet.out || true
+ windows "$peer" button 10 Options 2 > /dev/null || true
+ sleep 1; windows "$peer" close 5 > /dev/null) &
+run
+wait
+grep -q '^help button: none$' sheet.out || fail "a sheet without help file: $(cat sheet.out)"
 
 report "option pages"

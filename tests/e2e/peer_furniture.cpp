@@ -1,5 +1,6 @@
 // The peer's side of the window furniture: tray notifications, the
-// clipboard, and an OLE drag of a file list onto the player window.
+// clipboard, and OLE drags of a file list or a picture onto the player
+// window.
 #include "peer_furniture.h"
 
 #include <ole2.h>
@@ -38,12 +39,13 @@ bool SetClipboardText(const std::string& text) {
     return set;
 }
 
-// A file list as CF_HDROP: a DROPFILES header and the paths, each ending in
-// a NUL, with one more NUL at the end.
-class FileListData final : public IDataObject {
+// Data in one format: a block of bytes (TYMED_HGLOBAL), or for CF_BITMAP
+// a bitmap made from the packed DIB the bytes hold (TYMED_GDI).
+class OneFormatData final : public IDataObject {
 public:
-    explicit FileListData(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-    virtual ~FileListData() = default;
+    OneFormatData(CLIPFORMAT format, std::vector<char> bytes)
+        : format_(format), bytes_(std::move(bytes)) {}
+    virtual ~OneFormatData() = default;
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (iid == IID_IUnknown || iid == IID_IDataObject) {
             *out = static_cast<IDataObject*>(this);
@@ -61,24 +63,28 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
-        std::string list;
-        for (const std::string& path : paths_) list += path + '\0';
-        list += '\0';
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size());
-        auto* header = static_cast<DROPFILES*>(GlobalLock(block));
-        header->pFiles = sizeof(DROPFILES);
-        std::memcpy(header + 1, list.data(), list.size());
+        medium->pUnkForRelease = nullptr;
+        if (Medium() == TYMED_GDI) {
+            auto* info = reinterpret_cast<const BITMAPINFO*>(bytes_.data());
+            HDC screen = GetDC(nullptr);
+            medium->hBitmap =
+                CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT,
+                               bytes_.data() + info->bmiHeader.biSize, info, DIB_RGB_COLORS);
+            ReleaseDC(nullptr, screen);
+            medium->tymed = TYMED_GDI;
+            return medium->hBitmap ? S_OK : E_FAIL;
+        }
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes_.size());
+        std::memcpy(GlobalLock(block), bytes_.data(), bytes_.size());
         GlobalUnlock(block);
         medium->tymed = TYMED_HGLOBAL;
         medium->hGlobal = block;
-        medium->pUnkForRelease = nullptr;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-        return format && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL)
-                   ? S_OK
-                   : DV_E_FORMATETC;
+        return format && format->cfFormat == format_ && (format->tymed & Medium()) ? S_OK
+                                                                                   : DV_E_FORMATETC;
     }
     HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
         if (out) out->ptd = nullptr;
@@ -87,7 +93,7 @@ public:
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
         if (direction != DATADIR_GET) return E_NOTIMPL;
-        static FORMATETC formats[] = {{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}};
+        FORMATETC formats[] = {{format_, nullptr, DVASPECT_CONTENT, -1, Medium()}};
         return SHCreateStdEnumFmtEtc(1, formats, out);
     }
     HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
@@ -99,9 +105,49 @@ public:
     }
 
 private:
+    DWORD Medium() const { return format_ == CF_BITMAP ? TYMED_GDI : TYMED_HGLOBAL; }
+
     ULONG refs_ = 1;
-    std::vector<std::string> paths_;
+    CLIPFORMAT format_;
+    std::vector<char> bytes_;
 };
+
+// A file list as CF_HDROP: a DROPFILES header and the paths, each ending in
+// a NUL, with one more NUL at the end.
+std::vector<char> FileListBytes(const std::vector<std::string>& paths) {
+    std::string list;
+    for (const std::string& path : paths) list += path + '\0';
+    list += '\0';
+    std::vector<char> bytes(sizeof(DROPFILES) + list.size());
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::memcpy(bytes.data() + sizeof header, list.data(), list.size());
+    return bytes;
+}
+
+// A packed 24-bit DIB of one colour (0xRRGGBB).
+std::vector<char> PictureBytes(int width, int height, unsigned long colour) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    const size_t row = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    std::vector<char> bytes(sizeof header + row * height);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    for (int y = 0; y < height; ++y) {
+        char* pixel = bytes.data() + sizeof header + row * y;
+        for (int x = 0; x < width; ++x, pixel += 3) {
+            pixel[0] = static_cast<char>(colour & 0xFF);
+            pixel[1] = static_cast<char>(colour >> 8 & 0xFF);
+            pixel[2] = static_cast<char>(colour >> 16 & 0xFF);
+        }
+    }
+    return bytes;
+}
 
 // Holds the "button" for a few rounds over the target, then releases it.
 class TimedDropSource final : public IDropSource {
@@ -151,22 +197,43 @@ int ExchangeClipboard(double seconds, const char* expected, const char* answer) 
     return SetClipboardText(answer) ? 0 : 1;
 }
 
-int DropFiles(HWND player, int count, char** paths) {
-    if (!player) return 1;
-    OleInitialize(nullptr);
+namespace {
+
+// An OLE drag of `data` onto the middle of the player window.
+int DropData(HWND player, OneFormatData* data, const char* what) {
     RECT rect{};
     GetWindowRect(player, &rect);
     SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    auto* data = new FileListData(std::vector<std::string>(paths, paths + count));
     auto* source = new TimedDropSource;
     DWORD effect = DROPEFFECT_NONE;
     HRESULT result = DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
     data->Release();
     source->Release();
-    std::printf("drop: %s, effect %lu\n", result == DRAGDROP_S_DROP ? "dropped" : "not dropped",
+    std::printf("%s: %s, effect %lu\n", what, result == DRAGDROP_S_DROP ? "dropped" : "not dropped",
                 static_cast<unsigned long>(effect));
-    OleUninitialize();
     return result == DRAGDROP_S_DROP ? 0 : 1;
+}
+
+}  // namespace
+
+int DropFiles(HWND player, int count, char** paths) {
+    if (!player) return 1;
+    OleInitialize(nullptr);
+    std::vector<std::string> list(paths, paths + count);
+    int status = DropData(player, new OneFormatData(CF_HDROP, FileListBytes(list)), "drop");
+    OleUninitialize();
+    return status;
+}
+
+int DropPicture(HWND player, const char* format, int width, int height, unsigned long colour) {
+    if (!player || width <= 0 || height <= 0) return 1;
+    OleInitialize(nullptr);
+    CLIPFORMAT clip = std::string(format) == "bitmap" ? CF_BITMAP : CF_DIB;
+    std::vector<char> bytes = PictureBytes(width, height, colour);
+    if (std::string(format) == "broken") bytes.resize(20);  // half a header
+    int status = DropData(player, new OneFormatData(clip, std::move(bytes)), "picture");
+    OleUninitialize();
+    return status;
 }
 
 namespace {

@@ -53,11 +53,20 @@
 //   projector_peer clipboard SECONDS EXPECTED ANSWER  waits for the clipboard text EXPECTED,
 //                                                     prints it, then puts ANSWER there
 //   projector_peer dropfiles SECONDS PATH...          drags the files onto the player (OLE)
+//   projector_peer droppicture SECONDS dib|bitmap|broken W H 0xRRGGBB
+//                                                     drags a one-colour picture onto the player
+//   projector_peer watchdialog SECONDS TITLE ok|wait|help
+//                                                     prints the dialog's texts, the centre
+//                                                     colour of its player and whether the main
+//                                                     window is visible; presses OK, waits for
+//                                                     the dialog to close by itself, or prints
+//                                                     whether it has a Help button and presses it
 //   projector_peer window SECONDS TITLE               shows a window of its own titled TITLE
 //                                                     until it is closed or SECONDS pass;
 //                                                     prints its last rectangle and state
 //   projector_peer playback SECONDS                   prints the rectangle of a visible MCI
-//                                                     playback window, its parent's class and
+//                                                     playback window, its parent's class, its
+//                                                     place in the parent's client area and
 //                                                     the colour at its centre (0xRRGGBB)
 // Each waits up to SECONDS for the window it needs; exit status 1 when it
 // never appears.
@@ -191,6 +200,50 @@ HWND WaitForDialog(double seconds, const char* title) {
 void PressButton(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// The centre colour of a player control inside a dialog, as the screen
+// shows it (the control may draw through its parent).
+BOOL CALLBACK PrintPlayerChild(HWND child, LPARAM) {
+    char className[64] = "";
+    GetClassNameA(child, className, sizeof className);
+    if (std::string(className) != "KelpoPlayerControlWindow") return TRUE;
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour =
+        GetPixel(screen, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    ReleaseDC(nullptr, screen);
+    std::printf("player: 0x%02X%02X%02X\n", GetRValue(colour), GetGValue(colour),
+                GetBValue(colour));
+    return FALSE;
+}
+
+// Prints the dialog's texts, its player and whether the main window is
+// shown beside it; then presses OK ("ok") or waits for the dialog to close
+// by itself ("wait").
+int WatchDialog(double seconds, const char* title, const char* mode) {
+    HWND dialog = WaitForDialog(seconds, title);
+    if (!dialog) return 1;
+    Sleep(800);  // let a movie paint
+    EnumChildWindows(dialog, PrintPlayerChild, 0);
+    HWND frame = FindWindowA(kFrameClass, nullptr);
+    std::printf("frame: %s\n", frame && IsWindowVisible(frame) ? "visible" : "hidden");
+    std::fflush(stdout);
+    if (std::string(mode) == "ok") {
+        PressButton(dialog, IDOK);
+        return 0;
+    }
+    if (std::string(mode) == "help") {
+        HWND help = GetDlgItem(dialog, IDHELP);
+        std::printf("help button: %s\n", help && IsWindowVisible(help) ? "shown" : "none");
+        PressButton(dialog, IDHELP);
+        return 0;
+    }
+    bool closed =
+        WaitFor(seconds, [dialog] { return IsWindow(dialog) ? nullptr : GetDesktopWindow(); });
+    std::printf("closed: %s\n", closed ? "by itself" : "no");
+    return closed ? 0 : 1;
 }
 
 int AnswerButton(double seconds, const char* title, int id) {
@@ -582,10 +635,14 @@ int AnswerPopup(double seconds, const char* keys) {
 // The MCI object's playback window: where it is, whose child, and what
 // its video shows at the centre.
 int MeasurePlayback(double seconds) {
+    // A top-level window in the kelpo command, a child of the main window
+    // in the projector.
     HWND playback = WaitFor(seconds, [] {
-        HWND found = nullptr;
-        while ((found = FindWindowExA(nullptr, found, "Qantor_Playback_Window", nullptr))) {
-            if (IsWindowVisible(found)) return found;
+        for (HWND parent : {static_cast<HWND>(nullptr), FindWindowA(kFrameClass, nullptr)}) {
+            HWND found = nullptr;
+            while ((found = FindWindowExA(parent, found, "Qantor_Playback_Window", nullptr))) {
+                if (IsWindowVisible(found)) return found;
+            }
         }
         return static_cast<HWND>(nullptr);
     });
@@ -595,8 +652,14 @@ int MeasurePlayback(double seconds) {
     printf("playback: %ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
            rect.bottom - rect.top);
     char parentClass[64] = "none";
-    if (HWND parent = GetParent(playback)) GetClassNameA(parent, parentClass, sizeof parentClass);
+    HWND parent = GetParent(playback);
+    if (parent) GetClassNameA(parent, parentClass, sizeof parentClass);
     printf("parent: %s\n", parentClass);
+    if (parent) {
+        POINT origin{0, 0};
+        ClientToScreen(parent, &origin);
+        printf("in parent: %ld %ld\n", rect.left - origin.x, rect.top - origin.y);
+    }
     RECT client;
     GetClientRect(playback, &client);
     HDC dc = GetDC(playback);
@@ -615,6 +678,7 @@ int main(int argc, char** argv) {
     if (action == "call" && argc >= 4) return Call(seconds, argc - 3, argv + 3);
     if (action == "dialog") return AnswerDialog(seconds, argc >= 4 ? argv[3] : nullptr);
     if (action == "button" && argc >= 5) return AnswerButton(seconds, argv[3], std::atoi(argv[4]));
+    if (action == "watchdialog" && argc >= 5) return WatchDialog(seconds, argv[3], argv[4]);
     if (action == "type" && argc >= 5) return AnswerTyping(seconds, argv[3], argv[4]);
     if (action == "window" && argc >= 4) return OwnWindow(seconds, argv[3]);
     if (action == "playback") return MeasurePlayback(seconds);
@@ -650,6 +714,10 @@ int main(int argc, char** argv) {
     }
     if (action == "dropfiles" && argc >= 4)
         return DropFiles(PlayerWindow(frame), argc - 3, argv + 3);
+    if (action == "droppicture" && argc >= 7) {
+        return DropPicture(PlayerWindow(frame), argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                           std::strtoul(argv[6], nullptr, 0));
+    }
     if (action == "command" && argc >= 4) {
         PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[3])), 0);
         return 0;

@@ -1,6 +1,7 @@
 // The window parts the option objects drive, in a window of their own: the
 // status bar's panes and the layout it paints, the tray record's balloon
-// icons and an icon-less tray icon, and the drop target's registration.
+// icons and an icon-less tray icon, the drop target's registration and the
+// menu drawing hook.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ole2.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/drop_target_win32.h"
+#include "host/menu_drawing_hook_win32.h"
 #include "host/status_bar_win32.h"
 #include "host/tray_icon_win32.h"
 
@@ -93,6 +95,43 @@ TEST(DropTarget, RegistersOnceAndRevokes) {
     EXPECT_FALSE(StartMovieDrag());  // nothing to drag while disabled
     DestroyWindow(parent);
     OleUninitialize();
+}
+
+std::vector<HMENU> gMarked;
+void RecordMarked(HMENU menu) { gMarked.push_back(menu); }
+
+// The hook hands the menu layer the menus opening on marked windows only,
+// and stays until its last install is removed.
+TEST(MenuDrawingHook, MarksMenusOfMarkedWindowsWhileInstalled) {
+    SetMenuMarker(RecordMarked);
+    HWND marked = MakeParent(), plain = MakeParent();
+    MarkWindowForMenuDrawing(marked);
+    HMENU menu = CreatePopupMenu();
+    const WPARAM handle = reinterpret_cast<WPARAM>(menu);
+
+    ASSERT_TRUE(InstallMenuDrawingHook());
+    ASSERT_TRUE(InstallMenuDrawingHook());
+    SendMessageA(marked, WM_INITMENUPOPUP, handle, 0);
+    SendMessageA(plain, WM_INITMENUPOPUP, handle, 0);
+    SendMessageA(marked, WM_INITMENU, handle, 0);  // not a menu about to open
+    EXPECT_EQ(gMarked, std::vector<HMENU>{menu});
+
+    RemoveMenuDrawingHook();  // one install is left
+    EXPECT_TRUE(MenuDrawingHookInstalled());
+    SendMessageA(marked, WM_INITMENUPOPUP, handle, 0);
+    EXPECT_EQ(gMarked.size(), 2u);
+
+    RemoveMenuDrawingHook();
+    EXPECT_FALSE(MenuDrawingHookInstalled());
+    SendMessageA(marked, WM_INITMENUPOPUP, handle, 0);
+    EXPECT_EQ(gMarked.size(), 2u);
+    RemoveMenuDrawingHook();  // one removal too many changes nothing
+    EXPECT_FALSE(MenuDrawingHookInstalled());
+
+    SetMenuMarker(nullptr);
+    DestroyMenu(menu);
+    DestroyWindow(marked);
+    DestroyWindow(plain);
 }
 
 }  // namespace
