@@ -36,6 +36,10 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
     kelpo_add_test(syslib_registry_tests unit/syslib/registry_errors_test.cpp)
     target_link_libraries(syslib_registry_tests PRIVATE kelpo_syslib)
 
+    # ActiveXObject's creation failures and the messages they leave.
+    kelpo_add_test(syslib_automation_tests unit/syslib/automation_errors_test.cpp)
+    target_link_libraries(syslib_automation_tests PRIVATE kelpo_syslib)
+
     # The shell classes against the shell's own link object and programs
     # it starts (a window of Wine's notepad, closed again).
     kelpo_add_test(syslib_shell_tests
