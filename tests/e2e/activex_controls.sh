@@ -2,8 +2,9 @@
 # ActiveX controls on the movie window of a running projector: our player
 # control (registered through ActiveXObject.register) and the shell's web
 # browser placed with createControl, found by the peer program on the player
-# window, the player control's FSCommand reaching a script handler through
-# its automation object, ids that name no control, and destroy().
+# window, the player control's FSCommand and property notifications reaching
+# script handlers through its automation object, ids that name no control,
+# and destroy().
 #
 #   activex_controls.sh KELPO_BUILD PROJECTOR PLAYER_DLL MAKE_TEST_MOVIE PEER RUNNER
 set -e
@@ -33,13 +34,20 @@ windows = String(player.window.handle == player.window.handle) + "," +
 var again = createControl("{D27CDB6E-AE6D-11CF-96B8-444553540000}", 0, 150, 30, 180);
 byId = String(again) + "," + again.window.width + "x" + again.window.height;
 again.destroy();
-missing = createControl("No.Such.Control") + "," +
-          createControl("{00000000-0000-0000-0000-00000000ABCD}") + "," + createControl(5) + "," +
-          createControl();
+missing = (createControl("No.Such.Control") === null) + "," +
+          (createControl("{00000000-0000-0000-0000-00000000ABCD}") === null) + "," +
+          (createControl(5) === null) + "," + (createControl() === null);
 // The player control's events reach the script through its automation object.
 player.activex.fscommand = function (command, args) {
     fscommand = command + ":" + args + ":" + (this == player.activex);
     DataFile.save("fscommand.ini", "fscommand");
+};
+// Its property notifications: the ready state changes as the movie loads.
+player.activex.OnPropertyChanged = function (name) { ignored = name; };
+player.activex.EnablePropertyNotify = true;
+player.activex.OnPropertyChanged = function (name) {
+    changed = name + ":" + (this == player.activex);
+    DataFile.save("changed.ini", "changed");
 };
 player.activex.Movie = getAppDir() + "inner.swf";
 notify = String(browser.activex.EnablePropertyNotify);
@@ -53,10 +61,12 @@ function finish() {
     var window = player.window;
     player.destroy();
     browser.destroy();
-    destroyed = String(player.window === window) + "," + window.visible + "," +
-                (window.className == "") + "," + browser.window.visible;
+    // A Window whose handle is no longer a window answers undefined.
+    destroyed = String(player.window === window) + "," + typeof window.visible + "," +
+                typeof window.handle + "," + typeof browser.window.visible;
     unregistered = ActiveXObject.unregister("$player_path");
-    DataFile.save("finished.ini", "destroyed", "unregistered");
+    early = typeof ignored;
+    DataFile.save("finished.ini", "destroyed", "unregistered", "early");
     return "finished";
 }
 KLS
@@ -71,15 +81,17 @@ expect_value placed.ini placed \
     "[object ActiveXControl],[object ActiveXControl],[object ActiveXObject],[object ActiveXObject]"
 expect_value placed.ini windows "true,true,50x50"
 expect_value placed.ini byId "[object ActiveXControl],30x30"
-expect_value placed.ini missing "null,null,null,null"
+expect_value placed.ini missing "true,true,true,true"
 expect_value placed.ini notify "false,true,false"
 expect_value fscommand.ini fscommand "hello:from the inner movie:true"
+expect_value changed.ini changed "ReadyState:true"
 grep -q '^control: KelpoPlayerControlWindow 0 0 50 50$' controls.out ||
     { cat controls.out; fail "the player control is not at 0 0 50 50 on the player window"; }
 grep -q '^control: Shell Embedding 60 10 260 110$' controls.out ||
     { cat controls.out; fail "the browser is not at 60 10 260 110 on the player window"; }
 grep -q '^reply: finished$' finish.out || { cat finish.out; fail "finish"; }
-expect_value finished.ini destroyed "true,false,true,false"
+expect_value finished.ini destroyed "true,undefined,undefined,undefined"
 expect_value finished.ini unregistered true
+expect_value finished.ini early undefined
 
 report activex_controls

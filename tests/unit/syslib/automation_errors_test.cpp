@@ -16,10 +16,13 @@ namespace {
 
 const bool kRegistered = (SetExtraRegistration(RegisterAutomationClasses), true);
 
+// The system's text, or "Error N" for codes it has none for (Wine knows
+// few COM codes).
 std::string SystemMessage(DWORD code) {
     char text[1024] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0x800,
-                   text, sizeof text, nullptr);
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                       0x800, text, sizeof text, nullptr) == 0)
+        return "Error " + std::to_string(code);
     return text;
 }
 
@@ -44,7 +47,6 @@ TEST(AutomationErrorsTest, CreationFailuresLeaveTheSystemMessage) {
     for (const Case& c : kCases) {
         ASSERT_EQ(RunSource(runner, c.source), 1) << c.what << ": " << runner->context->errorText;
         const std::string expected = SystemMessage(static_cast<DWORD>(c.code));
-        ASSERT_NE(expected, "") << c.what;
         EXPECT_EQ(std::string(runner->context->errorText), expected) << c.what;
         const Value ok = GetGlobal(runner->context, "ok");
         EXPECT_TRUE(ok.tag == ValueTag::Boolean && ok.boolean) << c.what;
