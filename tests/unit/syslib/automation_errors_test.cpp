@@ -30,14 +30,15 @@ struct Case {
     const char* what;
     const char* source;  // stores true in `ok` when the result was right
     HRESULT code;
+    HRESULT alternative;  // what another system may answer instead, or 0
 };
 
 const Case kCases[] = {
     {"a class identifier nobody registered",
      "ok = new ActiveXObject('{00000000-0000-0000-0000-00000000ABCD}') === null;",
-     REGDB_E_CLASSNOTREG},
+     REGDB_E_CLASSNOTREG, 0},
     {"neither ProgID, class identifier nor moniker",
-     "ok = ActiveXObject('No.Such.Thing') === null;", MK_E_SYNTAX},
+     "ok = ActiveXObject('No.Such.Thing') === null;", MK_E_CANTOPENFILE, MK_E_SYNTAX},
 };
 
 TEST(AutomationErrorsTest, CreationFailuresLeaveTheSystemMessage) {
@@ -46,8 +47,11 @@ TEST(AutomationErrorsTest, CreationFailuresLeaveTheSystemMessage) {
     ASSERT_NE(runner, nullptr);
     for (const Case& c : kCases) {
         ASSERT_EQ(RunSource(runner, c.source), 1) << c.what << ": " << runner->context->errorText;
-        const std::string expected = SystemMessage(static_cast<DWORD>(c.code));
-        EXPECT_EQ(std::string(runner->context->errorText), expected) << c.what;
+        const std::string text = runner->context->errorText;
+        const bool expected =
+            text == SystemMessage(static_cast<DWORD>(c.code)) ||
+            (c.alternative != 0 && text == SystemMessage(static_cast<DWORD>(c.alternative)));
+        EXPECT_TRUE(expected) << c.what << ": " << text;
         const Value ok = GetGlobal(runner->context, "ok");
         EXPECT_TRUE(ok.tag == ValueTag::Boolean && ok.boolean) << c.what;
     }
