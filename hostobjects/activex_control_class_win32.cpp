@@ -139,6 +139,7 @@ int ControlProperty(ScriptContext*, NativeClass*, void* data, int member, int is
 }
 
 void FinalizeControl(NativeClass*, void* data) {
+    AutomationQuietScope quiet;
     if (data != nullptr) Close(static_cast<ActiveXControlData*>(data));
 }
 

@@ -269,6 +269,7 @@ void FinalizeAutomation(NativeClass*, void* data) {
     auto* instance = static_cast<AutomationInstance*>(data);
     if (instance == nullptr || instance->object == nullptr) return;
     AutomationObject* object = instance->object;
+    AutomationQuietScope quiet;
     DisconnectEventSink(object->eventSink);
     DisconnectNotifySink(object->notifySink);
     object->dispatch->Release();

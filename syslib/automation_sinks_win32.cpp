@@ -18,6 +18,7 @@
 #include "runtime/object.h"
 #include "runtime/strings.h"
 #include "syslib/automation_internal_win32.h"
+#include "syslib/automation_win32.h"
 #include "syslib/engine_entry.h"
 
 namespace kelpo {
@@ -70,7 +71,14 @@ bool RunHandler(ScriptContext* context, const Value& self, const Value& handler,
     });
 }
 
+// Sinks run on the one user-interface thread.
+int quietScopes = 0;
+
 }  // namespace
+
+AutomationQuietScope::AutomationQuietScope() { ++quietScopes; }
+AutomationQuietScope::~AutomationQuietScope() { --quietScopes; }
+bool AutomationIsQuiet() { return quietScopes > 0; }
 
 class EventSink final : public IDispatch {
 public:
@@ -108,7 +116,7 @@ public:
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
                         EXCEPINFO*, UINT*) override {
         if (result != nullptr) VariantInit(result);
-        if (object_ == nullptr) return S_OK;
+        if (object_ == nullptr || AutomationIsQuiet()) return S_OK;
         auto found = handlers_.find(id);
         if (found == handlers_.end() || found->second.function.tag != ValueTag::Function)
             return S_OK;
@@ -229,7 +237,8 @@ public:
         return S_OK;
     }
     STDMETHODIMP OnRequestEdit(DISPID id) override {
-        if (object_ == nullptr || willChange_.tag != ValueTag::Function) return S_OK;
+        if (object_ == nullptr || willChange_.tag != ValueTag::Function || AutomationIsQuiet())
+            return S_OK;
         Value answer = MakeUndefined();
         if (!Notify(willChange_, id, &answer)) return S_FALSE;
         const bool allowed = (answer.tag == ValueTag::Boolean && answer.boolean != 0) ||
@@ -277,7 +286,8 @@ private:
     }
 
     bool Notify(const Value& handler, DISPID id, Value* answer) {
-        if (object_ == nullptr || handler.tag != ValueTag::Function) return true;
+        if (object_ == nullptr || handler.tag != ValueTag::Function || AutomationIsQuiet())
+            return true;
         ScriptContext* context = object_->context;
         AddRef();
         bool ok = false;

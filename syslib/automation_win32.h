@@ -19,4 +19,17 @@ Value NewAutomationValue(ScriptContext* context, IDispatch* dispatch);
 // value.
 IDispatch* AutomationDispatchOf(ScriptContext* context, const Value& value);
 
+// While one is alive, the automation objects' event and notification sinks
+// call no script. Finalizers that close or release COM
+// objects hold one: such an object may still raise events, and no script
+// may run while the collector sweeps.
+class AutomationQuietScope {
+public:
+    AutomationQuietScope();
+    ~AutomationQuietScope();
+    AutomationQuietScope(const AutomationQuietScope&) = delete;
+    AutomationQuietScope& operator=(const AutomationQuietScope&) = delete;
+};
+bool AutomationIsQuiet();
+
 }  // namespace kelpo
