@@ -77,8 +77,7 @@ std::u16string NameOf(ScriptContext* context, Atom atom) {
     return std::u16string(wide.begin(), wide.end());
 }
 
-std::wstring WideOf(ScriptContext* context, const Value& text) {
-    (void)context;
+std::wstring WideOf(const Value& text) {
     ScriptString* s = text.string;
     return std::wstring(reinterpret_cast<const wchar_t*>(s->chars), s->length);
 }
@@ -111,7 +110,7 @@ void Create(ScriptContext* context, NativeClass* klass, Value* args, Value* out)
     *out = MakeNull();
     if (!IsStringArg(args, 1) || args[1].string->length == 0) return;
     IDispatch* dispatch = nullptr;
-    const HRESULT hr = Obtain(WideOf(context, args[1]), &dispatch);
+    const HRESULT hr = Obtain(WideOf(args[1]), &dispatch);
     if (FAILED(hr) || dispatch == nullptr) {
         SetSystemError(context, static_cast<DWORD>(FAILED(hr) ? hr : E_NOINTERFACE));
         return;

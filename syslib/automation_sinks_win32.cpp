@@ -121,7 +121,10 @@ public:
         if (found == handlers_.end() || found->second.function.tag != ValueTag::Function)
             return S_OK;
         AddRef();  // the handler may drop the object and with it this sink
-        Fire(found->second, params);
+        // Nothing may unwind into the object that raised the event.
+        try {
+            Fire(found->second, params);
+        } catch (...) {}
         Release();
         return S_OK;
     }
@@ -292,13 +295,17 @@ private:
         AddRef();
         bool ok = false;
         const Value function = handler;
-        CatchRaise(context, [&] {
-            CallbackRoots roots(context);
-            roots.Push(function);
-            std::vector<Value> args(2);
-            args[1] = NameOf(context, id);
-            ok = RunHandler(context, self_, function, args, answer);
-        });
+        try {
+            CatchRaise(context, [&] {
+                CallbackRoots roots(context);
+                roots.Push(function);
+                std::vector<Value> args(2);
+                args[1] = NameOf(context, id);
+                ok = RunHandler(context, self_, function, args, answer);
+            });
+        } catch (...) {
+            ok = false;  // out of memory: the notification is lost, not the process
+        }
         Release();
         return ok;
     }
