@@ -9,6 +9,7 @@
 #include "devices/sound_class.h"
 #include "netlib/classes.h"
 #include "syslib/classes.h"
+#include "hostobjects/activex_control_class.h"
 #include "hostobjects/application_class.h"
 #include "hostobjects/flash_player_classes.h"
 #include "hostobjects/form_class.h"

@@ -28,6 +28,10 @@ void RegisterShellClass(ScriptContext* context);
 // (shortcut_class_win32.cpp, url_shortcut_class_win32.cpp).
 void RegisterShortcutClass(ScriptContext* context);
 void RegisterUrlShortcutClass(ScriptContext* context);
+// ActiveXObject and Enumerator: COM automation objects and their
+// collections (automation_class_win32.cpp, enumerator_class_win32.cpp).
+void RegisterAutomationClasses(ScriptContext* context);
+void RegisterEnumeratorClass(ScriptContext* context);
 // Window: any window by its handle, with its messages as events
 // (window_class_win32.cpp, window_events_win32.cpp).
 void RegisterWindowClass(ScriptContext* context);

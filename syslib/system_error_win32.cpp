@@ -13,4 +13,16 @@ void SetSystemError(ScriptContext* context, DWORD code) {
                       static_cast<unsigned long>(code));
 }
 
+std::string SystemErrorText(DWORD code) {
+    char buffer[512];
+    DWORD written = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0x800, buffer, sizeof buffer, nullptr);
+    if (written == 0) {
+        std::snprintf(buffer, sizeof buffer, "Error %lu", static_cast<unsigned long>(code));
+        return buffer;
+    }
+    while (written > 0 && (buffer[written - 1] == '\n' || buffer[written - 1] == '\r')) --written;
+    return std::string(buffer, written);
+}
+
 }  // namespace kelpo

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "runtime/context.h"
 
 namespace kelpo {
@@ -12,5 +14,8 @@ namespace kelpo {
 // Puts the system's message for `code` (in the user's default language)
 // into the context's error text; "Error N" when the system has none.
 void SetSystemError(ScriptContext* context, DWORD code);
+
+// The same message as text, without the line break the system ends it with.
+std::string SystemErrorText(DWORD code);
 
 }  // namespace kelpo

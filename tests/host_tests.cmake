@@ -82,7 +82,7 @@ if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_pla
     # Each script packs projects and runs them in the projector; instance
     # folders are counted in the shared temporary folder.
     foreach(script projector_runs flash_player_runs application_object window_objects
-                   robust_projector desktop_toy image_projector)
+                   robust_projector desktop_toy image_projector activex_controls)
         add_test(NAME ${script}
                  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:kelpo-build>
                          $<TARGET_FILE:kelpo-projector> $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>

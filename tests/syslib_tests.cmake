@@ -36,6 +36,21 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
     kelpo_add_test(syslib_registry_tests unit/syslib/registry_errors_test.cpp)
     target_link_libraries(syslib_registry_tests PRIVATE kelpo_syslib)
 
+    # ActiveXObject's creation failures and the messages they leave.
+    kelpo_add_test(syslib_automation_tests unit/syslib/automation_errors_test.cpp)
+    target_link_libraries(syslib_automation_tests PRIVATE kelpo_syslib)
+
+    # Our player control as an automation object: registered for the test
+    # and unregistered again, its events and property notifications.
+    if(TARGET kelpo_player)
+        add_test(NAME syslib.automation_player
+                 COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/syslib/automation_player.sh $<TARGET_FILE:kelpo>
+                         $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie> ${KELPO_TEST_RUNNER})
+        set_tests_properties(syslib.automation_player PROPERTIES TIMEOUT 120
+            RESOURCE_LOCK player_registration
+            ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+    endif()
+
     # The shell classes against the shell's own link object and programs
     # it starts (a window of Wine's notepad, closed again).
     kelpo_add_test(syslib_shell_tests

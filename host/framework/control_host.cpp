@@ -4,6 +4,8 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include <cstring>
+
 #include "host/framework/control_site.h"
 
 namespace kelpo::framework {
@@ -59,12 +61,13 @@ private:
 
 ControlHost::~ControlHost() { Close(); }
 
-HRESULT ControlHost::CreateFromClsid(HWND parent, const CLSID& clsid, const RECT& rect, UINT id) {
+HRESULT ControlHost::CreateFromClsid(HWND parent, const CLSID& clsid, const RECT& rect, UINT id,
+                                     const wchar_t* licenceKey, const std::string* initData) {
     IClassFactory* factory = nullptr;
     HRESULT hr = CoGetClassObject(clsid, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, nullptr,
                                   IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (FAILED(hr)) return hr;
-    hr = Activate(factory, parent, rect, id, nullptr);
+    hr = Activate(factory, parent, rect, id, licenceKey, initData);
     factory->Release();
     return hr;
 }
@@ -85,8 +88,24 @@ HRESULT ControlHost::CreateFromFile(HWND parent, const char* path, const CLSID& 
     return hr;
 }
 
+// A stream over a copy of the bytes, for IPersistStreamInit::Load.
+static IStream* StreamOver(const std::string& bytes) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size() > 0 ? bytes.size() : 1);
+    if (!memory) return nullptr;
+    if (void* data = GlobalLock(memory)) {
+        if (!bytes.empty()) memcpy(data, bytes.data(), bytes.size());
+        GlobalUnlock(memory);
+    }
+    IStream* stream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+        GlobalFree(memory);
+        return nullptr;
+    }
+    return stream;
+}
+
 HRESULT ControlHost::Activate(IClassFactory* factory, HWND parent, const RECT& rect, UINT id,
-                              const wchar_t* licenceKey) {
+                              const wchar_t* licenceKey, const std::string* initData) {
     HRESULT hr;
     if (licenceKey) {
         IClassFactory2* licensed = nullptr;
@@ -107,7 +126,9 @@ HRESULT ControlHost::Activate(IClassFactory* factory, HWND parent, const RECT& r
     IPersistStreamInit* persist = nullptr;
     if (SUCCEEDED(
             object_->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist)))) {
-        persist->InitNew();
+        IStream* stream = initData ? StreamOver(*initData) : nullptr;
+        if (!stream || FAILED(persist->Load(stream))) persist->InitNew();
+        if (stream) stream->Release();
         persist->Release();
     }
     hr = object_->SetClientSite(static_cast<IOleClientSite*>(site_));

@@ -9,6 +9,8 @@
 #include <ole2.h>
 #include <ocidl.h>
 
+#include <string>
+
 namespace kelpo::framework {
 
 class ControlSite;
@@ -25,7 +27,12 @@ public:
     ControlHost(const ControlHost&) = delete;
     ControlHost& operator=(const ControlHost&) = delete;
 
-    HRESULT CreateFromClsid(HWND parent, const CLSID& clsid, const RECT& rect, UINT id);
+    // With a licence key the factory's IClassFactory2 creates the instance;
+    // with initialization data (the control's persisted stream form) the
+    // control loads its properties from it instead of starting fresh.
+    HRESULT CreateFromClsid(HWND parent, const CLSID& clsid, const RECT& rect, UINT id,
+                            const wchar_t* licenceKey = nullptr,
+                            const std::string* initData = nullptr);
     // REGDB_E_CLASSNOTREG when the file does not load, CO_E_ERRORINDLL when
     // it exports no DllGetClassObject. With a licence key the factory's
     // IClassFactory2 creates the instance.
@@ -46,7 +53,7 @@ public:
 
 private:
     HRESULT Activate(IClassFactory* factory, HWND parent, const RECT& rect, UINT id,
-                     const wchar_t* licenceKey);
+                     const wchar_t* licenceKey, const std::string* initData = nullptr);
 
     ControlSite* site_ = nullptr;
     EventSink* sink_ = nullptr;

@@ -25,7 +25,7 @@ ULONG EventConnection::Release() { return container_->Release(); }
 
 HRESULT EventConnection::GetConnectionInterface(IID* id) {
     if (!id) return E_POINTER;
-    *id = kEventsInterfaceId;
+    *id = connection_;
     return S_OK;
 }
 
@@ -42,8 +42,9 @@ HRESULT EventConnection::Advise(IUnknown* sink, DWORD* cookie) {
     if (!sink) return E_POINTER;
     IDispatch* dispatch = nullptr;
     // Sinks implement the event dispinterface; plain IDispatch sinks serve too.
-    if (FAILED(sink->QueryInterface(kEventsInterfaceId, reinterpret_cast<void**>(&dispatch))) &&
-        FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))))
+    if (FAILED(sink->QueryInterface(connection_, reinterpret_cast<void**>(&dispatch))) &&
+        (Notifies() ||
+         FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))))
         return CONNECT_E_CANNOTCONNECT;
     try {
         sinks_.push_back(Sink{nextCookie_, dispatch});
@@ -80,6 +81,7 @@ HRESULT EventConnection::EnumConnections(IEnumConnections** connections) {
 }
 
 void EventConnection::Fire(DISPID event, const VARIANT* arguments, UINT count) {
+    if (Notifies()) return;
     std::vector<Sink> targets;
     std::vector<VARIANT> reversed;
     try {
@@ -99,6 +101,20 @@ void EventConnection::Fire(DISPID event, const VARIANT* arguments, UINT count) {
                               &result, nullptr, nullptr);
         VariantClear(&result);
     }
+    for (const Sink& sink : targets) sink.dispatch->Release();
+}
+
+void EventConnection::NotifyChanged(DISPID property) {
+    if (!Notifies()) return;
+    std::vector<Sink> targets;
+    try {
+        targets = sinks_;
+    } catch (...) {
+        return;
+    }
+    for (const Sink& sink : targets) sink.dispatch->AddRef();
+    for (const Sink& sink : targets)
+        reinterpret_cast<IPropertyNotifySink*>(sink.dispatch)->OnChanged(property);
     for (const Sink& sink : targets) sink.dispatch->Release();
 }
 

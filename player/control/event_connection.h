@@ -1,6 +1,7 @@
-// The connection point of the event dispinterface: sinks advise here and
-// each event is raised synchronously through IDispatch::Invoke of every
-// connected sink, in the order they connected.
+// A connection point: of the event dispinterface, where each event is
+// raised synchronously through IDispatch::Invoke of every connected sink in
+// the order they connected, or of IPropertyNotifySink, whose sinks hear
+// OnChanged after a property changed.
 #pragma once
 
 #include <ocidl.h>
@@ -13,7 +14,9 @@ namespace kelpo::control {
 class EventConnection final : public IConnectionPoint {
 public:
     // `container` owns this connection point; references to it go there.
-    explicit EventConnection(IConnectionPointContainer* container) : container_(container) {}
+    // `connection` is the event dispinterface or IID_IPropertyNotifySink.
+    EventConnection(IConnectionPointContainer* container, const IID& connection)
+        : container_(container), connection_(connection) {}
     ~EventConnection();
     EventConnection(const EventConnection&) = delete;
     EventConnection& operator=(const EventConnection&) = delete;
@@ -33,15 +36,21 @@ public:
     // reversed, as DISPPARAMS wants them). Sinks may disconnect, connect or
     // release the control while an event runs.
     void Fire(DISPID event, const VARIANT* arguments, UINT count);
+    // IPropertyNotifySink::OnChanged of every sink.
+    void NotifyChanged(DISPID property);
     // Drops every sink (the control is closing).
     void DisconnectAll();
 
 private:
+    // `dispatch` is the sink's IPropertyNotifySink on a notification point.
     struct Sink {
         DWORD cookie;
         IDispatch* dispatch;
     };
+    bool Notifies() const { return IsEqualIID(connection_, IID_IPropertyNotifySink) != 0; }
+
     IConnectionPointContainer* container_;
+    IID connection_;
     std::vector<Sink> sinks_;
     DWORD nextCookie_ = 1;
 };

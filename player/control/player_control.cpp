@@ -96,7 +96,10 @@ HRESULT CreatePlayerControl(REFIID id, void** object) {
     return result;
 }
 
-PlayerControl::PlayerControl() : events_(this), window_(*this) {
+PlayerControl::PlayerControl()
+    : events_(this, kEventsInterfaceId),
+      notifications_(this, IID_IPropertyNotifySink),
+      window_(*this) {
     ObjectCreated();
     player::PlayerHost host;
     host.user = this;
@@ -117,6 +120,7 @@ PlayerControl::PlayerControl() : events_(this), window_(*this) {
 PlayerControl::~PlayerControl() {
     window_.Destroy();
     events_.DisconnectAll();
+    notifications_.DisconnectAll();
     if (viewAdvise_) viewAdvise_->Release();
     if (oleAdvise_) oleAdvise_->Release();
     if (inPlaceSite_) inPlaceSite_->Release();
@@ -256,6 +260,7 @@ void PlayerControl::SetReadyState(long state) {
     value.vt = VT_I4;
     value.lVal = state;
     FireEvent(kEventReadyStateChange, &value, 1);
+    if (eventFreezes_ == 0) notifications_.NotifyChanged(DISPID_READYSTATE);
 }
 
 player::Matrix PlayerControl::ViewMatrix(const RECT& bounds) const {
@@ -320,7 +325,7 @@ void PlayerControl::FireEvent(DISPID event, const VARIANT* arguments, UINT count
 HRESULT PlayerControl::EnumConnectionPoints(IEnumConnectionPoints** points) {
     if (!points) return E_POINTER;
     try {
-        return NewConnectionPointEnumerator({&events_}, points);
+        return NewConnectionPointEnumerator({&events_, &notifications_}, points);
     } catch (...) {
         *points = nullptr;
         return E_OUTOFMEMORY;
@@ -330,9 +335,12 @@ HRESULT PlayerControl::EnumConnectionPoints(IEnumConnectionPoints** points) {
 HRESULT PlayerControl::FindConnectionPoint(REFIID id, IConnectionPoint** point) {
     if (!point) return E_POINTER;
     *point = nullptr;
-    if (!IsEqualIID(id, kEventsInterfaceId)) return CONNECT_E_NOCONNECTION;
-    *point = &events_;
-    events_.AddRef();
+    EventConnection* found = IsEqualIID(id, kEventsInterfaceId)        ? &events_
+                             : IsEqualIID(id, IID_IPropertyNotifySink) ? &notifications_
+                                                                       : nullptr;
+    if (!found) return CONNECT_E_NOCONNECTION;
+    *point = found;
+    found->AddRef();
     return S_OK;
 }
 

@@ -173,6 +173,7 @@ private:
     player::ViewState view_;  // scale mode and alignment live in settings_
     long readyState_ = 4;
     EventConnection events_;
+    EventConnection notifications_;  // IPropertyNotifySink
     ControlWindow window_;
     IOleClientSite* site_ = nullptr;
     IOleInPlaceSite* inPlaceSite_ = nullptr;  // while active in place

@@ -1,7 +1,9 @@
 // Type information built from the member table with CreateDispTypeInfo (no
-// type library file): IDispatch::GetTypeInfo gives the dispatch interface,
-// IProvideClassInfo the class that implements it, and IProvideClassInfo2
-// names the event interface as the default source.
+// type library file): IDispatch::GetTypeInfo gives the dispatch interface.
+// IProvideClassInfo gives the class, made in memory with its event
+// interface (FSCommand, OnReadyStateChange, OnProgress) as the default
+// source, so hosts can find the events' names; IProvideClassInfo2 names
+// the event interface too.
 #include "player/control/player_control.h"
 
 #include <vector>
@@ -66,6 +68,81 @@ HRESULT ClassTypeInfo(ITypeInfo** info) {
                               LOCALE_SYSTEM_DEFAULT, info);
 }
 
+// One event of the event interface: its id, name and parameters.
+struct EventDescription {
+    DISPID id;
+    const wchar_t* names[3];  // the event's, then its parameters'
+    VARTYPE types[2];
+    UINT count;
+};
+
+const EventDescription kEvents[] = {
+    {kEventFsCommand, {L"FSCommand", L"command", L"args"}, {VT_BSTR, VT_BSTR}, 2},
+    {kEventReadyStateChange, {L"OnReadyStateChange", L"newState", nullptr}, {VT_I4}, 1},
+    {kEventProgress, {L"OnProgress", L"percentDone", nullptr}, {VT_I4}, 1},
+};
+
+HRESULT AddEvents(ICreateTypeInfo* events) {
+    HRESULT result = events->SetGuid(kEventsInterfaceId);
+    UINT index = 0;
+    for (const EventDescription& event : kEvents) {
+        if (FAILED(result)) return result;
+        ELEMDESC parameters[2] = {};
+        for (UINT p = 0; p < event.count; ++p) {
+            parameters[p].tdesc.vt = event.types[p];
+            parameters[p].paramdesc.wParamFlags = PARAMFLAG_FIN;
+        }
+        FUNCDESC function = {};
+        function.memid = event.id;
+        function.funckind = FUNC_DISPATCH;
+        function.invkind = INVOKE_FUNC;
+        function.callconv = CC_STDCALL;
+        function.cParams = static_cast<SHORT>(event.count);
+        function.lprgelemdescParam = parameters;
+        function.elemdescFunc.tdesc.vt = VT_VOID;
+        result = events->AddFuncDesc(index, &function);
+        if (SUCCEEDED(result))
+            result = events->SetFuncAndParamNames(index, const_cast<LPOLESTR*>(event.names),
+                                                  event.count + 1);
+        ++index;
+    }
+    return SUCCEEDED(result) ? events->LayOut() : result;
+}
+
+// The class with the event interface as its default source, in a type
+// library that lives only in memory.
+HRESULT ClassWithEvents(ITypeInfo** info) {
+    ICreateTypeLib2* library = nullptr;
+    HRESULT result =
+        CreateTypeLib2(sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32, L"kelpo-player.tlb", &library);
+    if (FAILED(result)) return result;
+    ICreateTypeInfo* events = nullptr;
+    ICreateTypeInfo* coclass = nullptr;
+    ITypeInfo* eventsInfo = nullptr;
+    result = library->CreateTypeInfo(const_cast<LPOLESTR>(L"_IShockwaveFlashEvents"),
+                                     TKIND_DISPATCH, &events);
+    if (SUCCEEDED(result)) result = AddEvents(events);
+    if (SUCCEEDED(result))
+        result = events->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(&eventsInfo));
+    if (SUCCEEDED(result))
+        result = library->CreateTypeInfo(const_cast<LPOLESTR>(L"ShockwaveFlash"), TKIND_COCLASS,
+                                         &coclass);
+    HREFTYPE reference = 0;
+    if (SUCCEEDED(result)) result = coclass->SetGuid(kControlClassId);
+    if (SUCCEEDED(result)) result = coclass->AddRefTypeInfo(eventsInfo, &reference);
+    if (SUCCEEDED(result)) result = coclass->AddImplType(0, reference);
+    if (SUCCEEDED(result))
+        result = coclass->SetImplTypeFlags(0, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
+    if (SUCCEEDED(result)) result = coclass->LayOut();
+    if (SUCCEEDED(result))
+        result = coclass->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(info));
+    if (eventsInfo) eventsInfo->Release();
+    if (coclass) coclass->Release();
+    if (events) events->Release();
+    library->Release();
+    return result;
+}
+
 }  // namespace
 
 HRESULT PlayerControl::GetTypeInfoCount(UINT* count) {
@@ -96,6 +173,9 @@ HRESULT PlayerControl::GetClassInfo(ITypeInfo** info) {
     if (!info) return E_POINTER;
     *info = nullptr;
     try {
+        // Without a type library in memory the class still describes itself,
+        // only without its events.
+        if (SUCCEEDED(ClassWithEvents(info))) return S_OK;
         return ClassTypeInfo(info);
     } catch (...) {
         return E_OUTOFMEMORY;

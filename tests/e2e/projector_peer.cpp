@@ -61,6 +61,10 @@
 //                                                     window is visible; presses OK, waits for
 //                                                     the dialog to close by itself, or prints
 //                                                     whether it has a Help button and presses it
+//   projector_peer controls SECONDS COUNT             waits for COUNT controls a script placed on
+//                                                     the player window (control ID 0xFFFF);
+//                                                     prints each one's class and rectangle in
+//                                                     the player's client coordinates
 //   projector_peer window SECONDS TITLE               shows a window of its own titled TITLE
 //                                                     until it is closed or SECONDS pass;
 //                                                     prints its last rectangle and state
@@ -669,6 +673,45 @@ int MeasurePlayback(double seconds) {
     return 0;
 }
 
+// The controls scripts placed on the player window, by their control ID.
+struct PlacedControls {
+    HWND player = nullptr;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectControl(HWND window, LPARAM list) {
+    auto* placed = reinterpret_cast<PlacedControls*>(list);
+    if (GetParent(window) == placed->player && GetDlgCtrlID(window) == 0xFFFF &&
+        IsWindowVisible(window))
+        placed->found.push_back(window);
+    return TRUE;
+}
+
+int ListControls(HWND frame, double seconds, size_t count) {
+    PlacedControls placed;
+    HWND player = WaitFor(seconds, [&]() -> HWND {
+        placed = PlacedControls();
+        placed.player = PlayerWindow(frame);
+        if (!placed.player) return nullptr;
+        EnumChildWindows(placed.player, CollectControl, reinterpret_cast<LPARAM>(&placed));
+        return placed.found.size() >= count ? placed.player : nullptr;
+    });
+    if (!player) {
+        std::printf("controls: %u\n", static_cast<unsigned>(placed.found.size()));
+        return 1;
+    }
+    for (HWND control : placed.found) {
+        char name[64] = "";
+        GetClassNameA(control, name, sizeof name);
+        RECT rect;
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, player, reinterpret_cast<POINT*>(&rect), 2);
+        std::printf("control: %s %ld %ld %ld %ld\n", name, rect.left, rect.top, rect.right,
+                    rect.bottom);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -741,6 +784,8 @@ int main(int argc, char** argv) {
     }
     if (action == "endsession") return EndSession(frame);
     if (action == "measure") return Measure(frame, seconds);
+    if (action == "controls" && argc >= 4)
+        return ListControls(frame, seconds, static_cast<size_t>(std::atoi(argv[3])));
     if (action == "track") return Track(frame, seconds);
     if (action == "resize" && argc >= 5)
         return Resize(frame, std::atoi(argv[3]), std::atoi(argv[4]));

@@ -21,11 +21,14 @@ trap 'rm -rf "$work"' EXIT
 # session first uses the display: a test that only draws on it, creates a
 # shell object or reads a key name changes nothing of its own there.
 # Likewise the first console window of a prefix writes the console's
-# defaults (HKCU\Console) when they are not there yet.
+# defaults (HKCU\Console) when they are not there yet, and Wine's regular
+# expression object (VBScript.RegExp) registers its type library again the
+# first time a program asks it for its type information.
 without_wine_own_keys() {
     awk '/^\[/ {
              key = tolower($0)
              skip = key ~ /^\[system\\\\currentcontrolset\\\\control\\\\class\\\\\{4d36e96[8e]-e325-11ce-bfc1-08002be10318\}/ ||
+                    key ~ /^\[software\\\\classes\\\\typelib\\\\\{3f4daca7-160d-11d2-a8e9-00104b365c9f\}/ ||
                     key == "[console]"
          }
          !skip'

@@ -23,6 +23,7 @@
 #include "syslib/classes.h"
 #include "tools/class-pages/class_pages.h"
 #ifdef _WIN32
+#include "hostobjects/activex_control_class.h"
 #include "hostobjects/application_class.h"
 #include "hostobjects/form_class.h"
 #include "hostobjects/host_functions.h"

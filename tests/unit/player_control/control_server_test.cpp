@@ -115,29 +115,38 @@ TEST(ControlServer, PersistenceStartsNewAndReportsTheClass) {
     persist->Release();
 }
 
-TEST(ControlServer, ConnectionPointsOfferOnlyTheEventInterface) {
+TEST(ControlServer, ConnectionPointsOfferTheEventsAndPropertyNotifications) {
     HostedControl control(false);
     IConnectionPointContainer* container =
         Query<IConnectionPointContainer>(control.unknown(), IID_IConnectionPointContainer);
     ASSERT_NE(container, nullptr);
     IConnectionPoint* point = nullptr;
-    EXPECT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, &point),
-              CONNECT_E_NOCONNECTION);
-    ASSERT_EQ(container->FindConnectionPoint(kEventsInterfaceId, &point), S_OK);
+    EXPECT_EQ(container->FindConnectionPoint(IID_IDispatch, &point), CONNECT_E_NOCONNECTION);
+    IConnectionPoint* notifications = nullptr;
+    ASSERT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, &notifications), S_OK);
     IID id{};
+    EXPECT_EQ(notifications->GetConnectionInterface(&id), S_OK);
+    EXPECT_TRUE(IsEqualIID(id, IID_IPropertyNotifySink));
+    // A sink without IPropertyNotifySink cannot connect there.
+    DWORD cookie = 0;
+    EXPECT_EQ(notifications->Advise(container, &cookie), CONNECT_E_CANNOTCONNECT);
+    ASSERT_EQ(container->FindConnectionPoint(kEventsInterfaceId, &point), S_OK);
     EXPECT_EQ(point->GetConnectionInterface(&id), S_OK);
     EXPECT_TRUE(IsEqualIID(id, kEventsInterfaceId));
     EXPECT_EQ(point->Unadvise(12345), CONNECT_E_NOCONNECTION);
 
     IEnumConnectionPoints* points = nullptr;
     ASSERT_EQ(container->EnumConnectionPoints(&points), S_OK);
-    IConnectionPoint* listed[2] = {};
+    IConnectionPoint* listed[3] = {};
     ULONG fetched = 0;
-    EXPECT_EQ(points->Next(2, listed, &fetched), S_FALSE);
-    EXPECT_EQ(fetched, 1u);
+    EXPECT_EQ(points->Next(3, listed, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 2u);
     EXPECT_EQ(listed[0], point);
-    if (listed[0]) listed[0]->Release();
+    EXPECT_EQ(listed[1], notifications);
+    for (IConnectionPoint* listedPoint : listed)
+        if (listedPoint) listedPoint->Release();
     points->Release();
+    notifications->Release();
 
     // The harness's sink is the one connection.
     IEnumConnections* connections = nullptr;
