@@ -6,6 +6,7 @@
 kelpo_add_test(medialib_tests
     unit/medialib/dib_operations_test.cpp
     unit/medialib/picture_codecs_test.cpp
+    unit/medialib/print_layout_test.cpp
 )
 target_link_libraries(medialib_tests PRIVATE kelpo_medialib)
 
