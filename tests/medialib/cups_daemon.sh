@@ -62,7 +62,8 @@ CONF
         fi
         sleep 0.2
     done
-    lpadmin -p KelpoPDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd &&
+    # (lpadmin warns that printer drivers are deprecated.)
+    lpadmin -p KelpoPDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null &&
         lpadmin -d KelpoPDF || {
         echo "the printer could not be added"
         cat "$cups_work/log/error_log" 2>/dev/null
