@@ -125,7 +125,8 @@ enum Property {
     kBkMode
 };
 const MemberRow kProperties[] = {
-    {"pageHeight", "Integer, read-only: the page's drawing height in device units; -1 outside a job"},
+    {"pageHeight",
+     "Integer, read-only: the page's drawing height in device units; -1 outside a job"},
     {"pageWidth", "Integer, read-only: the page's drawing width in device units; -1 outside a job"},
     {"pageCount", "Integer, write-only: the job prints pages 0 to pageCount - 1"},
     {"printerIndex",
@@ -303,8 +304,8 @@ Value PrintText2(ScriptContext* context, HDC dc, Value* args) {
     const TextMeasure measure{GdiWidth, dc};
     const int32_t tabStop = TabStop(dc, tabChars);
     const int32_t lineHeight = LineHeight(dc);
-    TextLayout layout = LayoutText(text.data(), text.size(), box[2], box[3], lineHeight, tabStop,
-                                   wrap, measure);
+    TextLayout layout =
+        LayoutText(text.data(), text.size(), box[2], box[3], lineHeight, tabStop, wrap, measure);
     RECT clip = {box[0], box[1], Far(box[0], box[2]), Far(box[1], box[3])};
     int64_t y = box[1];
     for (const LaidOutLine& line : layout.lines) {
@@ -439,17 +440,15 @@ Value Shape(ScriptContext* context, HDC dc, int member, Value* args) {
     const int32_t right = Far(n[0], n[2]), bottom = Far(n[1], n[3]);
     bool done = false;
     switch (member) {
-        case kLine:
-            done = MoveToEx(dc, n[0], n[1], nullptr) && LineTo(dc, n[2], n[3]);
-            break;
+        case kLine: done = MoveToEx(dc, n[0], n[1], nullptr) && LineTo(dc, n[2], n[3]); break;
         case kRectangle: done = Rectangle(dc, n[0], n[1], right, bottom); break;
         case kEllipse: done = Ellipse(dc, n[0], n[1], right, bottom); break;
         case kRoundRect: done = RoundRect(dc, n[0], n[1], right, bottom, n[4], n[5]); break;
         case kFillRect: {
-            HBRUSH brush = args[5].tag == ValueTag::Object
-                               ? BrushOf(context, args[5])
-                               : CreateSolidBrush(static_cast<COLORREF>(ToInt32(context, args[5])) &
-                                                  0xFFFFFF);
+            HBRUSH brush =
+                args[5].tag == ValueTag::Object
+                    ? BrushOf(context, args[5])
+                    : CreateSolidBrush(static_cast<COLORREF>(ToInt32(context, args[5])) & 0xFFFFFF);
             if (brush == nullptr) break;
             RECT rect = {n[0], n[1], right, bottom};
             done = FillRect(dc, &rect, brush) != 0;
@@ -482,7 +481,8 @@ int PrinterMethod(ScriptContext* context, NativeClass* klass, void* data, int me
     const bool measure = member == kPrintText2 || member == kGetTextExtent ||
                          member == kGetTabbedTextExtent || member == kGetWrappedTextExtent;
     if (member == kGetImageSize) {
-        *out = job != nullptr && job->dc != nullptr ? ImageSize(context, job->dc, args) : MakeNull();
+        *out =
+            job != nullptr && job->dc != nullptr ? ImageSize(context, job->dc, args) : MakeNull();
         return 1;
     }
     if (job == nullptr || job->drawing == nullptr) {
@@ -595,7 +595,8 @@ void WriteDrawing(ScriptContext* context, int member, PrinterJob* job, const Val
             const FontRecord* record = FontRecordOf(value);
             if (record == nullptr) return;
             LOGFONTA font = record->logFont;
-            if (record->size > 0) font.lfHeight = -MulDiv(record->size, GetDeviceCaps(dc, LOGPIXELSY), 72);
+            if (record->size > 0)
+                font.lfHeight = -MulDiv(record->size, GetDeviceCaps(dc, LOGPIXELSY), 72);
             if (SelectIntoDrawing(*job->drawing, CreateFontIndirectA(&font))) {
                 const uint32_t rgb = static_cast<uint32_t>(record->color);
                 SetTextColor(dc, RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
@@ -604,11 +605,11 @@ void WriteDrawing(ScriptContext* context, int member, PrinterJob* job, const Val
         }
         case kPen:
             if (value.tag != ValueTag::Object) return;
-            SelectIntoDrawing(*job->drawing,
-                              CreatePen(FieldOf(context, value, "style", PS_SOLID),
-                                        FieldOf(context, value, "width", 1),
-                                        static_cast<COLORREF>(FieldOf(context, value, "color",
-                                                                      0xFFFFFF)) & 0xFFFFFF));
+            SelectIntoDrawing(
+                *job->drawing,
+                CreatePen(
+                    FieldOf(context, value, "style", PS_SOLID), FieldOf(context, value, "width", 1),
+                    static_cast<COLORREF>(FieldOf(context, value, "color", 0xFFFFFF)) & 0xFFFFFF));
             return;
         case kBrush:
             if (value.tag == ValueTag::Object) {

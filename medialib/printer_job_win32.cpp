@@ -76,9 +76,9 @@ HWND MakeProgress(HWND owner, const std::string& title, const std::string& print
     if (window == nullptr) return nullptr;
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     auto add = [&](const char* kind, const std::string& text, DWORD style, int y, int id) {
-        HWND item = CreateWindowExA(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, 12, y,
-                                    width - 30, 18, window, reinterpret_cast<HMENU>(INT_PTR{id}),
-                                    instance, nullptr);
+        HWND item =
+            CreateWindowExA(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, 12, y, width - 30,
+                            18, window, reinterpret_cast<HMENU>(INT_PTR{id}), instance, nullptr);
         SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     };
     add("STATIC", title, SS_CENTER | SS_NOPREFIX, 8, -1);
@@ -207,7 +207,8 @@ bool StartPrintedDocument(void* user) {
         run.disabledOwner = owner;
     }
     gProgress = Progress{};
-    gProgress.window = MakeProgress(owner, run.title, run.job.printer, PrinterPort(run.job.printer));
+    gProgress.window =
+        MakeProgress(owner, run.title, run.job.printer, PrinterPort(run.job.printer));
     SetAbortProc(run.job.dc, PumpWhilePrinting);
     DOCINFOA document = {};
     document.cbSize = sizeof document;

@@ -33,8 +33,8 @@ struct PrinterJob {
     PrintInfo info;
     bool preview = false;
     std::string printer;
-    std::vector<BYTE> mode;  // the job's device mode; changes are applied with ResetDC
-    HDC dc = nullptr;        // the printer's, or in preview the reference for the pages
+    std::vector<BYTE> mode;             // the job's device mode; changes are applied with ResetDC
+    HDC dc = nullptr;                   // the printer's, or in preview the reference for the pages
     PrinterDrawing* drawing = nullptr;  // while onPrint runs
 };
 

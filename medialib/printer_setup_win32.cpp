@@ -60,8 +60,8 @@ std::vector<std::string> InstalledPrinters() {
     std::vector<std::string> names;
     // Not every spooler lists connections with the local printers: then
     // the local ones alone.
-    for (DWORD flags : {DWORD{PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS},
-                        DWORD{PRINTER_ENUM_LOCAL}}) {
+    for (DWORD flags :
+         {DWORD{PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS}, DWORD{PRINTER_ENUM_LOCAL}}) {
         DWORD needed = 0, count = 0;
         EnumPrintersA(flags, nullptr, 2, nullptr, 0, &needed, &count);
         if (needed == 0) continue;

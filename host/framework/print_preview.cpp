@@ -44,10 +44,9 @@ bool PrintPreviewWindow::Open(HWND owner) {
                    {kCloseButton, "Close"}};
     int left = 6;
     for (const auto& button : buttons) {
-        HWND item = CreateWindowExA(0, "BUTTON", button.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                                    left, 6, 80, 24, Handle(),
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)),
-                                    instance, nullptr);
+        HWND item = CreateWindowExA(
+            0, "BUTTON", button.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP, left, 6, 80, 24, Handle(),
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), instance, nullptr);
         SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         left += 86;
     }

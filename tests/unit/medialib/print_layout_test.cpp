@@ -13,7 +13,9 @@ namespace kelpo {
 namespace {
 
 // Every character 10 units wide.
-int32_t FixedWidth(void*, const char16_t*, size_t count) { return static_cast<int32_t>(count) * 10; }
+int32_t FixedWidth(void*, const char16_t*, size_t count) {
+    return static_cast<int32_t>(count) * 10;
+}
 const TextMeasure kFixed{FixedWidth, nullptr};
 
 // The lines of a layout as texts, and the rest.
@@ -48,17 +50,32 @@ TEST(PrintLayout, LinesAndRest) {
         {"wraps at the last space", u"one two three", 90, 100, true, {u"one two", u"three"}, u""},
         {"breaks lines", u"a\nb\r\nc\rd", 100, 100, true, {u"a", u"b", u"c", u"d"}, u""},
         {"blank line kept", u"a\n\nb", 100, 100, true, {u"a", u"", u"b"}, u""},
-        {"rest from the first line that does not fit", u"aa bb cc dd", 50, 40, true,
-         {u"aa bb", u"cc dd"}, u""},
+        {"rest from the first line that does not fit",
+         u"aa bb cc dd",
+         50,
+         40,
+         true,
+         {u"aa bb", u"cc dd"},
+         u""},
         {"rest", u"aa bb cc dd ee", 50, 45, true, {u"aa bb", u"cc dd"}, u"ee"},
         {"long word cut", u"abcdefghij", 40, 100, true, {u"abcd", u"efgh", u"ij"}, u""},
-        {"no wrap runs on", u"one two three\nfour", 50, 100, false, {u"one two three", u"four"},
+        {"no wrap runs on",
+         u"one two three\nfour",
+         50,
+         100,
+         false,
+         {u"one two three", u"four"},
          u""},
         {"no wrap rest", u"one\ntwo\nthree", 50, 40, false, {u"one", u"two"}, u"three"},
         {"box lower than a line", u"text", 100, 19, true, {}, u"text"},
         {"no width", u"text", 0, 100, true, {}, u"text"},
-        {"wrap consumes the break after it", u"aaaa bbbb\ncc", 40, 100, true,
-         {u"aaaa", u"bbbb", u"cc"}, u""},
+        {"wrap consumes the break after it",
+         u"aaaa bbbb\ncc",
+         40,
+         100,
+         true,
+         {u"aaaa", u"bbbb", u"cc"},
+         u""},
     };
     for (const Case& c : cases) {
         Laid laid = Lay(c.text, c.width, c.height, c.wrap);
@@ -215,7 +232,8 @@ TEST(PrintLoop, BackwardsRange) {
         return true;
     };
     RunPrintLoop(info, device);
-    EXPECT_EQ(r.log, "prepare begin doc new4 print4 new3 print3 new2 print2 enddoc finish end release");
+    EXPECT_EQ(r.log,
+              "prepare begin doc new4 print4 new3 print3 new2 print2 enddoc finish end release");
 }
 
 }  // namespace
