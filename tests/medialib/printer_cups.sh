@@ -69,6 +69,18 @@ fi
 cp "$pdf" printed.pdf
 pages=$(pdfinfo printed.pdf | sed -n 's/^Pages:[[:space:]]*//p')
 [ "$pages" = 2 ] || { echo "the PDF has $pages pages, not 2"; failed=1; }
+# The second page turned to landscape in onNewPage: the printer lays it
+# on its side on the A4 sheet, so its first word runs up the page, where
+# the first page's runs across.
+upright() {  # upright PAGE: the first word's box is taller than wide
+    pdftotext -f "$1" -l "$1" -bbox printed.pdf - | grep -m 1 "<word" |
+        sed 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)" xMax="\([0-9.]*\)" yMax="\([0-9.]*\)".*/\1 \2 \3 \4/' |
+        awk '{ exit !($4 - $2 > $3 - $1) }'
+}
+if upright 1 || ! upright 2; then
+    echo "page 1 should run across and page 2 (landscape) up the sheet"
+    failed=1
+fi
 pdftotext -f 1 -l 1 printed.pdf page1.txt
 pdftotext -f 2 -l 2 printed.pdf page2.txt
 expect_text() {  # expect_text FILE TEXT: the page has the text
