@@ -5,7 +5,8 @@
 # the pictures must show the first page's lime block and then the second
 # page's red one on white paper. A second run presses Print in the
 # preview instead: the same events then run on the test's CUPS printer and
-# its PDF has the three pages.
+# its PDF has the three pages. Last, print() with the print dialog, which
+# the peer answers with OK (one page printed) and then with Cancel.
 #   usage: printer_preview.sh KELPO.exe PEER.exe RUNNER FOLDER
 kelpo=$1
 peer=$2
@@ -93,5 +94,27 @@ else
     echo "printing from the preview gave no PDF"
     failed=1
 fi
-[ "$failed" -eq 0 ] && echo "the preview showed the pages, turned, closed and printed"
+
+# The print dialog, answered and cancelled.
+rm -f "$pdf_folder/$title"*.pdf
+cp "$dir/printer_dialog.kls" .
+timeout 120 "$runner" "$kelpo" run printer_dialog.kls "$title" > dialog.raw 2> dialog.err &
+script_pid=$!
+"$runner" "$peer" button 60 Print 1 > peer-ok.out || { echo "no print dialog"; failed=1; }
+"$runner" "$peer" button 60 Print 2 > peer-cancel.out || { echo "no second print dialog"; failed=1; }
+wait "$script_pid"
+script_pid=
+check_output dialog.raw "$dir/printer_dialog.out"
+pdf=
+tries=0
+while [ -z "$pdf" ] && [ "$tries" -lt 120 ]; do
+    pdf=$(ls "$pdf_folder/$title"*.pdf 2>/dev/null | head -n 1)
+    [ -n "$pdf" ] || sleep 0.5
+    tries=$((tries + 1))
+done
+if [ -z "$pdf" ] || ! pdftotext "$pdf" - | grep -q "Printed after the dialog"; then
+    echo "the job the dialog started gave no PDF"
+    failed=1
+fi
+[ "$failed" -eq 0 ] && echo "the preview showed the pages, turned, closed and printed; the dialog printed and cancelled"
 exit $failed
