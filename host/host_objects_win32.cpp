@@ -21,7 +21,9 @@
 #include "hostobjects/player_library.h"
 #include "hostobjects/player_window.h"
 #include "hostobjects/projector_port_win32.h"
+#include "host/framework/print_preview.h"
 #include "medialib/image_objects_win32.h"
+#include "medialib/printer_job_win32.h"
 #include "syslib/engine_entry.h"
 #include "syslib/host_window_win32.h"
 
@@ -169,6 +171,9 @@ void InstallHostObjects() {
     moviePort.loadMovie = LoadMovie;
     moviePort.drawMovieFile = DrawMovieFileFrame;
     SetMediaMoviePort(moviePort);
+    PrintPreviewPort preview;
+    preview.show = framework::RunPrintPreview;
+    SetPrintPreviewPort(preview);
 }
 
 }  // namespace kelpo

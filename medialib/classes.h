@@ -10,6 +10,9 @@ namespace kelpo {
 // Image: pictures from files, the screen and the movie, their transforms
 // and filters (image_class_win32.cpp).
 void RegisterImageClass(ScriptContext* context);
+// Printer: print jobs and print preview driven by script events
+// (printer_class_win32.cpp).
+void RegisterPrinterClass(ScriptContext* context);
 #endif
 
 }  // namespace kelpo

@@ -488,6 +488,8 @@ const Dib* DibOfImage(ScriptContext* context, const Value& value) {
 
 void SetMediaMoviePort(const MediaMoviePort& port) { gMoviePort = port; }
 
+const MediaMoviePort& CurrentMediaMoviePort() { return gMoviePort; }
+
 // The TWAIN session delivers each picture here, in the engine that set the
 // handler (or registered Image) last.
 void DeliverTwainPicture(ScriptContext* context, Dib&& dib) {

@@ -36,5 +36,7 @@ struct MediaMoviePort {
     bool (*loadMovie)(int layer, const char* path) = nullptr;
 };
 void SetMediaMoviePort(const MediaMoviePort& port);
+// The port as the program filled it (empty members without one).
+const MediaMoviePort& CurrentMediaMoviePort();
 
 }  // namespace kelpo

@@ -14,7 +14,8 @@ clang-14 libclang-rt-14-dev
 pkg-config libgcrypt20-dev libgcrypt-mingw-w64-dev
 python3-pycryptodome libedit-dev dpkg-dev make python3-dnslib
 python3-pyftpdlib python3-aiosmtpd dovecot-core dovecot-pop3d
-libjpeg-dev libpng-dev libtiff-dev libgif-dev imagemagick pulseaudio pulseaudio-utils sox"
+libjpeg-dev libpng-dev libtiff-dev libgif-dev imagemagick pulseaudio pulseaudio-utils sox
+cups cups-client printer-driver-cups-pdf poppler-utils"
 
 missing=""
 for p in $PACKAGES; do

@@ -39,6 +39,9 @@
 //                                                     sampled every millisecond or so, until the
 //                                                     window closes or SECONDS pass
 //   projector_peer shotclass SECONDS CLASS FILE.bmp   saves the visible window of that class
+//   projector_peer clickclass SECONDS CLASS ID        presses the button ID of the visible window
+//                                                     of that class
+//   projector_peer closeclass SECONDS CLASS           closes the visible window of that class
 //   projector_peer menubar SECONDS LETTERS            opens the menu bar's menu of the first
 //                                                     mnemonic letter and types the others
 //   projector_peer popupkey SECONDS KEYS              types KEYS (a mnemonic letter, or keys
@@ -731,13 +734,22 @@ int main(int argc, char** argv) {
     if (action == "sheet" && argc >= 6)
         return ChangeSheetPage(seconds, argv[3], std::atoi(argv[4]), argv[5]);
     if (action == "popupkey" && argc >= 4) return AnswerPopup(seconds, argv[3]);
-    if (action == "shotclass" && argc >= 5) {
+    if ((action == "shotclass" && argc >= 5) || (action == "clickclass" && argc >= 5) ||
+        (action == "closeclass" && argc >= 4)) {
         const char* name = argv[3];
         HWND window = WaitFor(seconds, [name]() -> HWND {
             HWND found = FindWindowA(name, nullptr);
             return found && IsWindowVisible(found) ? found : nullptr;
         });
         if (!window) return 1;
+        if (action == "closeclass") {
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        if (action == "clickclass") {
+            PressButton(window, std::atoi(argv[4]));
+            return 0;
+        }
         Sleep(500);  // let the movie paint
         return Screenshot(window, argv[4]);
     }

@@ -13,6 +13,8 @@
 #include "devices/sound_class.h"
 #include "netlib/classes.h"
 #include "syslib/message_pump_win32.h"
+#include "host/framework/print_preview.h"
+#include "medialib/printer_job_win32.h"
 #endif
 
 namespace kelpo {
@@ -28,5 +30,14 @@ namespace kelpo {
 const RegistrationStep kLibraries[] = {
 #include "corelib/registration_order.def"
     {nullptr, nullptr}};
+
+void InstallLibraries() {
+    SetDefaultRegistration(kLibraries);
+#ifdef _WIN32
+    PrintPreviewPort preview;
+    preview.show = framework::RunPrintPreview;
+    SetPrintPreviewPort(preview);
+#endif
+}
 
 }  // namespace kelpo

@@ -12,7 +12,8 @@ namespace kelpo {
 
 extern const RegistrationStep kLibraries[];
 
-// Makes every context created from now on register these libraries.
-inline void InstallLibraries() { SetDefaultRegistration(kLibraries); }
+// Makes every context created from now on register these libraries, and
+// (on Windows) gives Printer the framework's print-preview window.
+void InstallLibraries();
 
 }  // namespace kelpo
