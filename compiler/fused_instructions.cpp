@@ -48,11 +48,15 @@ void FuseInstructions(uint32_t* words, uint32_t count) {
             i = next;
             continue;
         }
-        if ((op == OP_GETLOCAL || op == OP_GETARG) && next < count && IsOperandRead(words[next])) {
+        if ((op == OP_GETLOCAL || op == OP_GETARG || op == OP_PUSHCONST) && next < count &&
+            IsOperandRead(words[next])) {
             uint32_t third = next + WordsOf(words[next]);
             int place = third < count ? OperatorInFamily(words[third]) : -1;
             if (place >= 0) {
-                words[i] = (op == OP_GETLOCAL ? OP_FUSED_LOCAL_ADD : OP_FUSED_ARG_ADD) + place;
+                words[i] = (op == OP_GETLOCAL ? OP_FUSED_LOCAL_ADD
+                            : op == OP_GETARG ? OP_FUSED_ARG_ADD
+                                              : OP_FUSED_CONST_ADD) +
+                           place;
                 // The run's handler decodes the second read as written.
                 i = third;
                 continue;

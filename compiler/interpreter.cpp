@@ -309,15 +309,17 @@ void Execute(RunState* run) {
     // Threaded dispatch where the compiler has label addresses: every
     // handler ends in its own indirect jump, which branch predictors serve
     // far better than the one shared jump of a switch. Elsewhere NEXT() is
-    // the switch's break. Opcode words beyond a byte are unknown opcodes.
+    // the switch's break. The loader writes every opcode word from one
+    // image byte (and fused numbers stay below 256), so only the low byte
+    // is read: any other word still lands inside the table.
 #if defined(__GNUC__)
 #define CASE(name) \
     case name:     \
         op_##name
-#define NEXT()                                \
-    do {                                      \
-        op = *pc++;                           \
-        goto* kDispatch[op <= 0xFF ? op : 0]; \
+#define NEXT()               \
+    do {                     \
+        op = *pc++ & 0xFF;   \
+        goto* kDispatch[op]; \
     } while (0)
     // The table is expanded from dispatch_slots.h. HALT has no handler of
     // its own: the verifier refuses it, so running it means bad code, like
@@ -503,32 +505,42 @@ void Execute(RunState* run) {
         goto fused_branch;                                                                         \
     }
             // Words from pc: x, second read (opcode, operand?), operator.
-#define DECODE_TWO_READS(V)                                                                        \
-    {                                                                                              \
-        Value* x = OP_FUSED_##V##_ADD == OP_FUSED_LOCAL_ADD ? F - 4 - static_cast<int32_t>(pc[0])  \
-                                                            : F + 1 + static_cast<int32_t>(pc[0]); \
-        bool inRange = OP_FUSED_##V##_ADD == OP_FUSED_LOCAL_ADD ? IS_LOCAL(x) : IS_ARG(x);         \
-        uint32_t second = pc[1];                                                                   \
-        if (second == OP_GETLOCAL || second == OP_GETARG) {                                        \
-            Value* slot = second == OP_GETLOCAL ? F - 4 - static_cast<int32_t>(pc[2])              \
-                                                : F + 1 + static_cast<int32_t>(pc[2]);             \
+#define DECODE_TWO_READS(V)                                                               \
+    {                                                                                     \
+        const Value* x;                                                                   \
+        bool inRange = true;                                                              \
+        if (OP_FUSED_##V##_ADD == OP_FUSED_LOCAL_ADD) {                                   \
+            Value* slot = F - 4 - static_cast<int32_t>(pc[0]);                            \
+            inRange = IS_LOCAL(slot);                                                     \
+            x = slot;                                                                     \
+        } else if (OP_FUSED_##V##_ADD == OP_FUSED_ARG_ADD) {                              \
+            Value* slot = F + 1 + static_cast<int32_t>(pc[0]);                            \
+            inRange = IS_ARG(slot);                                                       \
+            x = slot;                                                                     \
+        } else {                                                                          \
+            x = &ctx->constants[pc[0]];                                                   \
+        }                                                                                 \
+        uint32_t second = pc[1];                                                          \
+        if (second == OP_GETLOCAL || second == OP_GETARG) {                               \
+            Value* slot = second == OP_GETLOCAL ? F - 4 - static_cast<int32_t>(pc[2])     \
+                                                : F + 1 + static_cast<int32_t>(pc[2]);    \
             /* Stricter than the instruction's own check (which sees one more       \
-               value pushed): edge cases run unfused. */              \
-            inRange = inRange && (second == OP_GETLOCAL ? IS_LOCAL(slot) : IS_ARG(slot));          \
-            fusedY = slot;                                                                         \
-            fusedQ = pc + 3;                                                                       \
-        } else if (second == OP_PUSHCONST) {                                                       \
-            fusedY = &ctx->constants[pc[2]];                                                       \
-            fusedQ = pc + 3;                                                                       \
-        } else if (second >= OP_PUSH3 && second <= OP_PUSH0) {                                     \
-            fusedSmall = MakeInteger(OP_PUSH0 - second);                                           \
-            fusedY = &fusedSmall;                                                                  \
-            fusedQ = pc + 2;                                                                       \
-        } else {                                                                                   \
-            inRange = false;                                                                       \
-        }                                                                                          \
-        if (!inRange) goto unfused_##V;                                                            \
-        fusedX = x;                                                                                \
+               value pushed): edge cases run unfused. */     \
+            inRange = inRange && (second == OP_GETLOCAL ? IS_LOCAL(slot) : IS_ARG(slot)); \
+            fusedY = slot;                                                                \
+            fusedQ = pc + 3;                                                              \
+        } else if (second == OP_PUSHCONST) {                                              \
+            fusedY = &ctx->constants[pc[2]];                                              \
+            fusedQ = pc + 3;                                                              \
+        } else if (second >= OP_PUSH3 && second <= OP_PUSH0) {                            \
+            fusedSmall = MakeInteger(OP_PUSH0 - second);                                  \
+            fusedY = &fusedSmall;                                                         \
+            fusedQ = pc + 2;                                                              \
+        } else {                                                                          \
+            inRange = false;                                                              \
+        }                                                                                 \
+        if (!inRange) goto unfused_##V;                                                   \
+        fusedX = x;                                                                       \
     }
             // Words from pc: c, operator. The left operand is on top.
 #define DECODE_TOP_LOCAL(V)                                \
@@ -558,6 +570,7 @@ void Execute(RunState* run) {
     }
             FUSED_FAMILY(LOCAL, DECODE_TWO_READS)
             FUSED_FAMILY(ARG, DECODE_TWO_READS)
+            FUSED_FAMILY(CONST, DECODE_TWO_READS)
             FUSED_FAMILY(TOP_LOCAL, DECODE_TOP_LOCAL)
             FUSED_FAMILY(TOP_ARG, DECODE_TOP_ARG)
             FUSED_FAMILY(TOP_CONST, DECODE_TOP_CONST)
@@ -611,6 +624,8 @@ void Execute(RunState* run) {
             goto op_OP_GETLOCAL;
         unfused_ARG:
             goto op_OP_GETARG;
+        unfused_CONST:
+            goto op_OP_PUSHCONST;
         unfused_TOP_LOCAL:
             --sp;
             goto op_OP_GETLOCAL;

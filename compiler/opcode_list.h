@@ -112,5 +112,6 @@
     KELPO_FUSED_FAMILY(F, ARG, 216)       /* GETARG; read; operator */       \
     KELPO_FUSED_FAMILY(F, TOP_LOCAL, 224) /* GETLOCAL; operator, on top */   \
     KELPO_FUSED_FAMILY(F, TOP_ARG, 232)   /* GETARG; operator, on top */     \
-    KELPO_FUSED_FAMILY(F, TOP_CONST, 240) /* PUSHCONST; operator, on top */
+    KELPO_FUSED_FAMILY(F, TOP_CONST, 240) /* PUSHCONST; operator, on top */  \
+    KELPO_FUSED_FAMILY(F, CONST, 248)     /* PUSHCONST; read; operator */
 // clang-format on

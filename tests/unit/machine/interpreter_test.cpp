@@ -564,6 +564,7 @@ const HandledRange kHandled[] = {
     {224, 228},  // TOP_LOCAL
     {232, 236},  // TOP_ARG
     {240, 244},  // TOP_CONST
+    {248, 252},  // CONST
 };
 
 bool IsHandled(uint32_t op) {
