@@ -25,13 +25,26 @@ inline double PlainDouble(const Value& v) {
 
 inline Value DoubleResult(double d) { return std::isnan(d) ? MakeNaN() : MakeFloat(d); }
 
-// +, - and * when at least one side is a Float.
+inline bool BothFloats(const Value& a, const Value& b) {
+    return a.tag == ValueTag::Float && b.tag == ValueTag::Float;
+}
+
+// +, - and * when at least one side is a Float. Two Floats, the common
+// case in floating-point loops, skip the Integer conversions.
 inline bool FloatAdd(const Value& a, const Value& b, Value* out) {
+    if (BothFloats(a, b)) {
+        *out = DoubleResult(a.number + b.number);
+        return true;
+    }
     if (!IsPlainNumber(a) || !IsPlainNumber(b)) return false;
     *out = DoubleResult(PlainDouble(a) + PlainDouble(b));
     return true;
 }
 inline bool FloatSub(const Value& a, const Value& b, Value* out) {
+    if (BothFloats(a, b)) {
+        *out = DoubleResult(a.number - b.number);
+        return true;
+    }
     if (!IsPlainNumber(a) || !IsPlainNumber(b)) return false;
     *out = DoubleResult(PlainDouble(a) - PlainDouble(b));
     return true;
@@ -41,6 +54,10 @@ inline bool NumberMul(const Value& a, const Value& b, Value* out) {
     if (a.tag == ValueTag::Integer && b.tag == ValueTag::Integer) {
         *out = MakeInteger(static_cast<int64_t>(static_cast<uint64_t>(a.integer) *
                                                 static_cast<uint64_t>(b.integer)));
+        return true;
+    }
+    if (BothFloats(a, b)) {
+        *out = DoubleResult(a.number * b.number);
         return true;
     }
     if (!IsPlainNumber(a) || !IsPlainNumber(b)) return false;

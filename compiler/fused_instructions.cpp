@@ -18,9 +18,20 @@ bool IsOperandRead(uint32_t op) {
            op == OP_PUSH1 || op == OP_PUSH2 || op == OP_PUSH3;
 }
 
-bool IsFusableOperator(uint32_t op) {
-    return op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_MOD || op == OP_LT ||
-           op == OP_GT || op == OP_LE || op == OP_GE;
+// The operator's place within a family (see opcode_list.h), or -1 for
+// operators that are not fused.
+int OperatorInFamily(uint32_t op) {
+    switch (op) {
+        case OP_ADD: return 0;
+        case OP_SUB: return 1;
+        case OP_MUL: return 2;
+        case OP_MOD: return 3;
+        case OP_LT:
+        case OP_GT:
+        case OP_LE:
+        case OP_GE: return 4;
+        default: return -1;
+    }
 }
 
 uint32_t WordsOf(uint32_t op) { return OpcodeInfoOf(static_cast<int>(op)).width != 0 ? 2 : 1; }
@@ -34,12 +45,29 @@ void FuseInstructions(uint32_t* words, uint32_t count) {
         if (op == OP_GETARG && next + 2 < count && words[i + 1] == 1 && words[next] == OP_ADD2 &&
             words[next + 1] == OP_ARGPAD) {
             words[i] = OP_FUSED_PROLOGUE;
-        } else if ((op == OP_GETLOCAL || op == OP_GETARG) && next < count &&
-                   IsOperandRead(words[next])) {
+            i = next;
+            continue;
+        }
+        if ((op == OP_GETLOCAL || op == OP_GETARG || op == OP_PUSHCONST) && next < count &&
+            IsOperandRead(words[next])) {
             uint32_t third = next + WordsOf(words[next]);
-            if (third < count && IsFusableOperator(words[third])) {
-                words[i] = op == OP_GETLOCAL ? OP_FUSED_LOCAL : OP_FUSED_ARG;
+            int place = third < count ? OperatorInFamily(words[third]) : -1;
+            if (place >= 0) {
+                words[i] = (op == OP_GETLOCAL ? OP_FUSED_LOCAL_ADD
+                            : op == OP_GETARG ? OP_FUSED_ARG_ADD
+                                              : OP_FUSED_CONST_ADD) +
+                           place;
+                // The run's handler decodes the second read as written.
+                i = third;
+                continue;
             }
+        }
+        int place = next < count ? OperatorInFamily(words[next]) : -1;
+        if (place >= 0 && (op == OP_GETLOCAL || op == OP_GETARG || op == OP_PUSHCONST)) {
+            words[i] = (op == OP_GETLOCAL ? OP_FUSED_TOP_LOCAL_ADD
+                        : op == OP_GETARG ? OP_FUSED_TOP_ARG_ADD
+                                          : OP_FUSED_TOP_CONST_ADD) +
+                       place;
         }
         i = next;
     }

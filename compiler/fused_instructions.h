@@ -1,9 +1,11 @@
 // Fused instructions: internal opcodes the loader writes over the first
 // word of common instruction runs in word code.
 //
-// A run "read a local or argument; read a local, argument or constant;
-// apply + - * % < > <= or >=" (optionally followed by a JFALSEB, JTRUEB or
-// SETLOCAL) is what loops and expressions spend most instructions on. The
+// A run "read a local, argument or constant; read a local, argument or
+// constant; apply + - * % < > <= or >=" (optionally followed by a JFALSEB,
+// JTRUEB or SETLOCAL) is what loops and expressions spend most
+// instructions on, and so is "read a local, argument or constant; apply
+// the operator to it and the value on top" in longer expressions. The
 // loader replaces only the run's first opcode word; every other word stays
 // as it was, so jumps into the middle of a run, code positions and line
 // records are untouched. The interpreter's handler of a fused opcode does
@@ -21,10 +23,14 @@
 
 namespace kelpo {
 
-// OP_FUSED_LOCAL (a run starting with GETLOCAL), OP_FUSED_ARG (one
-// starting with GETARG) and OP_FUSED_PROLOGUE (a function's prologue
-// "GETARG 1; ADD2; ARGPAD n", which does nothing when the caller passed at
-// least the declared parameters), numbered in opcode_list.h.
+// OP_FUSED_PROLOGUE (a function's prologue "GETARG 1; ADD2; ARGPAD n",
+// which does nothing when the caller passed at least the declared
+// parameters) and the families OP_FUSED_<place>_<operator>, numbered in
+// opcode_list.h: LOCAL, ARG and CONST for runs starting with GETLOCAL,
+// GETARG or PUSHCONST,
+// TOP_LOCAL, TOP_ARG and TOP_CONST for one read whose operator takes the
+// value on top as its left operand. Naming the operator in the opcode
+// spares the handler from decoding it on every run.
 #define KELPO_FUSED_CONSTANT(name, number) constexpr uint32_t OP_##name = number;
 KELPO_FUSED_OPCODES(KELPO_FUSED_CONSTANT)
 #undef KELPO_FUSED_CONSTANT

@@ -309,15 +309,17 @@ void Execute(RunState* run) {
     // Threaded dispatch where the compiler has label addresses: every
     // handler ends in its own indirect jump, which branch predictors serve
     // far better than the one shared jump of a switch. Elsewhere NEXT() is
-    // the switch's break. Opcode words beyond a byte are unknown opcodes.
+    // the switch's break. The loader writes every opcode word from one
+    // image byte (and fused numbers stay below 256), so only the low byte
+    // is read: any other word still lands inside the table.
 #if defined(__GNUC__)
 #define CASE(name) \
     case name:     \
         op_##name
-#define NEXT()                                \
-    do {                                      \
-        op = *pc++;                           \
-        goto* kDispatch[op <= 0xFF ? op : 0]; \
+#define NEXT()               \
+    do {                     \
+        op = *pc++ & 0xFF;   \
+        goto* kDispatch[op]; \
     } while (0)
     // The table is expanded from dispatch_slots.h. HALT has no handler of
     // its own: the verifier refuses it, so running it means bad code, like
@@ -398,6 +400,15 @@ void Execute(RunState* run) {
         NEXT();                                          \
     }
 
+    // The operands and the operator word of a fused run (see
+    // fused_instructions.h), handed from its handler to the shared part.
+    const Value* fusedX = nullptr;
+    const Value* fusedY = nullptr;
+    const uint32_t* fusedQ = nullptr;
+    Value fusedSmall;
+    Value fusedR;
+    bool fusedHolds = false;
+
     uint32_t op;
     for (;;) {
         op = *pc++;
@@ -435,108 +446,195 @@ void Execute(RunState* run) {
                 }
                 goto op_OP_GETARG;
             }
-            CASE(OP_FUSED_LOCAL) : CASE(OP_FUSED_ARG) : {
-                // Words from pc: x, second read (opcode, operand?), operator,
-                // then maybe JFALSEB d, JTRUEB d or SETLOCAL c.
-                const uint32_t* q = pc;
-                Value* x = op == OP_FUSED_LOCAL ? F - 4 - static_cast<int32_t>(q[0])
-                                                : F + 1 + static_cast<int32_t>(q[0]);
-                bool inRange = op == OP_FUSED_LOCAL ? IS_LOCAL(x) : IS_ARG(x);
-                uint32_t second = q[1];
-                const Value* y;
-                Value small;
-                if (second == OP_GETLOCAL || second == OP_GETARG) {
-                    Value* slot = second == OP_GETLOCAL ? F - 4 - static_cast<int32_t>(q[2])
-                                                        : F + 1 + static_cast<int32_t>(q[2]);
-                    // Stricter than the instruction's own check (which
-                    // sees one more value pushed): edge cases run unfused.
-                    inRange = inRange && (second == OP_GETLOCAL ? IS_LOCAL(slot) : IS_ARG(slot));
-                    y = slot;
-                    q += 3;
-                } else if (second == OP_PUSHCONST) {
-                    y = &ctx->constants[q[2]];
-                    q += 3;
-                } else if (second >= OP_PUSH3 && second <= OP_PUSH0) {
-                    small = MakeInteger(OP_PUSH0 - second);
-                    y = &small;
-                    q += 2;
-                } else {
-                    inRange = false;
-                }
-                if (!inRange) goto unfused_run;
-                {
-                    const Value& a = *x;
-                    const Value& b = *y;
-                    uint32_t operation = *q++;
-                    Value r;
-                    bool relation = false;
-                    bool holds = false;
-                    switch (operation) {
-                        case OP_ADD:
-                            if (a.tag == ValueTag::Integer && b.tag == ValueTag::Integer) {
-                                r = MakeInteger(
-                                    static_cast<int64_t>(static_cast<uint64_t>(a.integer) +
-                                                         static_cast<uint64_t>(b.integer)));
-                                break;
-                            }
-                            // A Float sum allocates nothing, so it needs no
-                            // collection checkpoint.
-                            if (!FloatAdd(a, b, &r)) goto unfused_run;
-                            break;
-                        case OP_SUB:
-                            if (a.tag == ValueTag::Integer && b.tag == ValueTag::Integer) {
-                                r = MakeInteger(
-                                    static_cast<int64_t>(static_cast<uint64_t>(a.integer) -
-                                                         static_cast<uint64_t>(b.integer)));
-                            } else if (!FloatSub(a, b, &r)) {
-                                goto unfused_run;
-                            }
-                            break;
-                        case OP_MUL:
-                            if (!NumberMul(a, b, &r)) goto unfused_run;
-                            break;
-                        case OP_MOD:
-                            if (!IntegerMod(a, b, &r)) goto unfused_run;
-                            break;
-                        case OP_LT:
-                        case OP_GT:
-                        case OP_LE:
-                        case OP_GE:
-                            if (!NumberRelate(operation, OP_LT, OP_GT, OP_LE, a, b, &holds))
-                                goto unfused_run;
-                            relation = true;
-                            r = MakeBoolean(holds);
-                            break;
-                        default: goto unfused_run;
-                    }
-                    uint32_t after = *q;
-                    if (relation && (after == OP_JFALSEB || after == OP_JTRUEB)) {
-                        // The result is pushed and popped at once: only the
-                        // jump remains.
-                        int32_t d = static_cast<int32_t>(q[1]);
-                        pc = q + 2;
-                        if (holds == (after == OP_JTRUEB)) {
-                            ChargeJump(ctx, d, pc);
-                            JUMP_BY(d);
-                        }
-                        CheckStack(ctx, sp, 0);
-                        NEXT();
-                    }
-                    if (after == OP_SETLOCAL) {
-                        Value* slot = F - 4 - static_cast<int32_t>(q[1]);
-                        if (IS_LOCAL(slot)) *slot = r;
-                        pc = q + 2;
-                        NEXT();
-                    }
-                    PUSH(r);
-                    pc = q;
-                    NEXT();
-                }
-            unfused_run:
-                // Run the first instruction as written; the rest follows.
-                if (op == OP_FUSED_LOCAL) goto op_OP_GETLOCAL;
-                goto op_OP_GETARG;
+            // Fused runs (see fused_instructions.h). Each opcode names where
+            // its operands come from and which operator applies, so a handler
+            // reads its operands and goes straight to that operator's code.
+            // Decoding leaves fusedX and fusedY at the operands, fusedQ at the
+            // operator word and the stack as if both operands were popped;
+            // the unfused_* labels undo that for operands the fast paths
+            // leave to the general operators.
+#define FUSED_FAMILY(V, DECODE)           \
+    CASE(OP_FUSED_##V##_ADD) : DECODE(V); \
+    FUSED_ADD(unfused_##V);               \
+    CASE(OP_FUSED_##V##_SUB) : DECODE(V); \
+    FUSED_SUB(unfused_##V);               \
+    CASE(OP_FUSED_##V##_MUL) : DECODE(V); \
+    FUSED_MUL(unfused_##V);               \
+    CASE(OP_FUSED_##V##_MOD) : DECODE(V); \
+    FUSED_MOD(unfused_##V);               \
+    CASE(OP_FUSED_##V##_REL) : DECODE(V); \
+    FUSED_REL(unfused_##V);
+#define FUSED_ADD(undo)                                                                   \
+    {                                                                                     \
+        const Value& a = *fusedX;                                                         \
+        const Value& b = *fusedY;                                                         \
+        if (a.tag == ValueTag::Integer && b.tag == ValueTag::Integer) {                   \
+            fusedR = MakeInteger(static_cast<int64_t>(static_cast<uint64_t>(a.integer) +  \
+                                                      static_cast<uint64_t>(b.integer))); \
+            goto fused_store;                                                             \
+        }                                                                                 \
+        /* A Float sum allocates nothing: no collection checkpoint. */                    \
+        if (!FloatAdd(a, b, &fusedR)) goto undo;                                          \
+        goto fused_store;                                                                 \
+    }
+#define FUSED_SUB(undo)                                                                   \
+    {                                                                                     \
+        const Value& a = *fusedX;                                                         \
+        const Value& b = *fusedY;                                                         \
+        if (a.tag == ValueTag::Integer && b.tag == ValueTag::Integer) {                   \
+            fusedR = MakeInteger(static_cast<int64_t>(static_cast<uint64_t>(a.integer) -  \
+                                                      static_cast<uint64_t>(b.integer))); \
+            goto fused_store;                                                             \
+        }                                                                                 \
+        if (!FloatSub(a, b, &fusedR)) goto undo;                                          \
+        goto fused_store;                                                                 \
+    }
+#define FUSED_MUL(undo)                                       \
+    {                                                         \
+        if (!NumberMul(*fusedX, *fusedY, &fusedR)) goto undo; \
+        goto fused_store;                                     \
+    }
+#define FUSED_MOD(undo)                                        \
+    {                                                          \
+        if (!IntegerMod(*fusedX, *fusedY, &fusedR)) goto undo; \
+        goto fused_store;                                      \
+    }
+#define FUSED_REL(undo)                                                                            \
+    {                                                                                              \
+        if (!NumberRelate(*fusedQ, OP_LT, OP_GT, OP_LE, *fusedX, *fusedY, &fusedHolds)) goto undo; \
+        goto fused_branch;                                                                         \
+    }
+            // Words from pc: x, second read (opcode, operand?), operator.
+#define DECODE_TWO_READS(V)                                                               \
+    {                                                                                     \
+        const Value* x;                                                                   \
+        bool inRange = true;                                                              \
+        if (OP_FUSED_##V##_ADD == OP_FUSED_LOCAL_ADD) {                                   \
+            Value* slot = F - 4 - static_cast<int32_t>(pc[0]);                            \
+            inRange = IS_LOCAL(slot);                                                     \
+            x = slot;                                                                     \
+        } else if (OP_FUSED_##V##_ADD == OP_FUSED_ARG_ADD) {                              \
+            Value* slot = F + 1 + static_cast<int32_t>(pc[0]);                            \
+            inRange = IS_ARG(slot);                                                       \
+            x = slot;                                                                     \
+        } else {                                                                          \
+            x = &ctx->constants[pc[0]];                                                   \
+        }                                                                                 \
+        uint32_t second = pc[1];                                                          \
+        if (second == OP_GETLOCAL || second == OP_GETARG) {                               \
+            Value* slot = second == OP_GETLOCAL ? F - 4 - static_cast<int32_t>(pc[2])     \
+                                                : F + 1 + static_cast<int32_t>(pc[2]);    \
+            /* Stricter than the instruction's own check (which sees one more       \
+               value pushed): edge cases run unfused. */     \
+            inRange = inRange && (second == OP_GETLOCAL ? IS_LOCAL(slot) : IS_ARG(slot)); \
+            fusedY = slot;                                                                \
+            fusedQ = pc + 3;                                                              \
+        } else if (second == OP_PUSHCONST) {                                              \
+            fusedY = &ctx->constants[pc[2]];                                              \
+            fusedQ = pc + 3;                                                              \
+        } else if (second >= OP_PUSH3 && second <= OP_PUSH0) {                            \
+            fusedSmall = MakeInteger(OP_PUSH0 - second);                                  \
+            fusedY = &fusedSmall;                                                         \
+            fusedQ = pc + 2;                                                              \
+        } else {                                                                          \
+            inRange = false;                                                              \
+        }                                                                                 \
+        if (!inRange) goto unfused_##V;                                                   \
+        fusedX = x;                                                                       \
+    }
+            // Words from pc: c, operator. The left operand is on top.
+#define DECODE_TOP_LOCAL(V)                                \
+    {                                                      \
+        Value* slot = F - 4 - static_cast<int32_t>(pc[0]); \
+        if (!IS_LOCAL(slot)) goto op_OP_GETLOCAL;          \
+        fusedX = sp + 1;                                   \
+        fusedY = slot;                                     \
+        fusedQ = pc + 1;                                   \
+        ++sp;                                              \
+    }
+#define DECODE_TOP_ARG(V)                                  \
+    {                                                      \
+        Value* slot = F + 1 + static_cast<int32_t>(pc[0]); \
+        if (!IS_ARG(slot)) goto op_OP_GETARG;              \
+        fusedX = sp + 1;                                   \
+        fusedY = slot;                                     \
+        fusedQ = pc + 1;                                   \
+        ++sp;                                              \
+    }
+#define DECODE_TOP_CONST(V)              \
+    {                                    \
+        fusedX = sp + 1;                 \
+        fusedY = &ctx->constants[pc[0]]; \
+        fusedQ = pc + 1;                 \
+        ++sp;                            \
+    }
+            FUSED_FAMILY(LOCAL, DECODE_TWO_READS)
+            FUSED_FAMILY(ARG, DECODE_TWO_READS)
+            FUSED_FAMILY(CONST, DECODE_TWO_READS)
+            FUSED_FAMILY(TOP_LOCAL, DECODE_TOP_LOCAL)
+            FUSED_FAMILY(TOP_ARG, DECODE_TOP_ARG)
+            FUSED_FAMILY(TOP_CONST, DECODE_TOP_CONST)
+#undef FUSED_FAMILY
+#undef FUSED_ADD
+#undef FUSED_SUB
+#undef FUSED_MUL
+#undef FUSED_MOD
+#undef FUSED_REL
+#undef DECODE_TWO_READS
+#undef DECODE_TOP_LOCAL
+#undef DECODE_TOP_ARG
+#undef DECODE_TOP_CONST
+
+        fused_store : {
+            // An arithmetic result, stored at once by a following
+            // SETLOCAL, else pushed.
+            const uint32_t* q = fusedQ + 1;
+            if (*q == OP_SETLOCAL) {
+                Value* slot = F - 4 - static_cast<int32_t>(q[1]);
+                if (IS_LOCAL(slot)) *slot = fusedR;
+                pc = q + 2;
+                NEXT();
             }
+            PUSH(fusedR);
+            pc = q;
+            NEXT();
+        }
+        fused_branch : {
+            // A truth value: a following JFALSEB or JTRUEB consumes it at
+            // once (it is pushed and popped: only the jump remains).
+            const uint32_t* q = fusedQ + 1;
+            uint32_t after = *q;
+            if (after == OP_JFALSEB || after == OP_JTRUEB) {
+                int32_t d = static_cast<int32_t>(q[1]);
+                pc = q + 2;
+                if (fusedHolds == (after == OP_JTRUEB)) {
+                    ChargeJump(ctx, d, pc);
+                    JUMP_BY(d);
+                }
+                CheckStack(ctx, sp, 0);
+                NEXT();
+            }
+            PUSH(MakeBoolean(fusedHolds));
+            pc = q;
+            NEXT();
+        }
+        // Operands the fast paths leave to the general operators: the
+        // run's first instruction runs as written; the rest follows.
+        unfused_LOCAL:
+            goto op_OP_GETLOCAL;
+        unfused_ARG:
+            goto op_OP_GETARG;
+        unfused_CONST:
+            goto op_OP_PUSHCONST;
+        unfused_TOP_LOCAL:
+            --sp;
+            goto op_OP_GETLOCAL;
+        unfused_TOP_ARG:
+            --sp;
+            goto op_OP_GETARG;
+        unfused_TOP_CONST:
+            --sp;
+            goto op_OP_PUSHCONST;
             CASE(OP_GETLOCAL) : {
                 Value* slot = F - 4 - static_cast<int32_t>(*pc++);
                 PUSH(IS_LOCAL(slot) ? *slot : MakeUndefined());

@@ -98,8 +98,20 @@
 // bytes can never produce them; the dispatch table has room up to 255.
 //   F(name, number)
 // clang-format off
-#define KELPO_FUSED_OPCODES(F)                                    \
-    F(FUSED_LOCAL, 200)    /* run starting with GETLOCAL */       \
-    F(FUSED_ARG, 201)      /* run starting with GETARG */         \
-    F(FUSED_PROLOGUE, 202) /* prologue "GETARG 1; ADD2; ARGPAD n" */
+// One family of five per place the operands come from; the operator is
+// part of the opcode: + - * % and one for the relations < > <= >=.
+#define KELPO_FUSED_FAMILY(F, place, base)                 \
+    F(FUSED_##place##_ADD, base)                           \
+    F(FUSED_##place##_SUB, base + 1)                       \
+    F(FUSED_##place##_MUL, base + 2)                       \
+    F(FUSED_##place##_MOD, base + 3)                       \
+    F(FUSED_##place##_REL, base + 4)
+#define KELPO_FUSED_OPCODES(F)                                               \
+    F(FUSED_PROLOGUE, 200) /* prologue "GETARG 1; ADD2; ARGPAD n" */        \
+    KELPO_FUSED_FAMILY(F, LOCAL, 208)     /* GETLOCAL; read; operator */     \
+    KELPO_FUSED_FAMILY(F, ARG, 216)       /* GETARG; read; operator */       \
+    KELPO_FUSED_FAMILY(F, TOP_LOCAL, 224) /* GETLOCAL; operator, on top */   \
+    KELPO_FUSED_FAMILY(F, TOP_ARG, 232)   /* GETARG; operator, on top */     \
+    KELPO_FUSED_FAMILY(F, TOP_CONST, 240) /* PUSHCONST; operator, on top */  \
+    KELPO_FUSED_FAMILY(F, CONST, 248)     /* PUSHCONST; read; operator */
 // clang-format on

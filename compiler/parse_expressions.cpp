@@ -374,20 +374,31 @@ SyntaxNode* ParseUnary(ScriptContext* context, CompileState* state) {
     return FinishNode(context, state, node);
 }
 
-SyntaxNode* ParseBinary(ScriptContext* context, CompileState* state, int level) {
-    if (level == kBinaryLevelCount) return ParseUnary(context, state);
-    const BinaryLevel& rule = kBinaryLevels[level];
-    SyntaxNode* left = ParseBinary(context, state, level + 1);
+// The level of a binary operator token in kBinaryLevels, or -1.
+int BinaryLevelOf(int32_t op) {
+    for (int level = 0; level < kBinaryLevelCount; ++level) {
+        for (int32_t candidate : kBinaryLevels[level].ops) {
+            if (candidate == 0) break;
+            if (candidate == op) return level;
+        }
+    }
+    return -1;
+}
+
+// Operators of level `lowest` or tighter, by precedence climbing: one
+// call per operand instead of one per level, with the same left-leaning
+// tree the level-by-level rules give.
+SyntaxNode* ParseBinary(ScriptContext* context, CompileState* state, int lowest) {
+    SyntaxNode* left = ParseUnary(context, state);
     if (left == nullptr) return nullptr;
     for (;;) {
         int32_t op = PeekKind(context, state);
-        bool matches = false;
-        for (int32_t candidate : rule.ops) matches = matches || (candidate != 0 && candidate == op);
-        if (!matches) return left;
+        int level = BinaryLevelOf(op);
+        if (level < lowest) return left;
         NextToken(context, state);
         SyntaxNode* right = ParseBinary(context, state, level + 1);
         if (right == nullptr) InvalidExpression(context, state);
-        left = MakeOperation(context, state, rule.node, op, left, right);
+        left = MakeOperation(context, state, kBinaryLevels[level].node, op, left, right);
     }
 }
 

@@ -298,7 +298,7 @@ TEST(OpcodeTable, NamesAndOperandWidthsAgreeWithTheNumbers) {
     for (const auto& p : pinned) EXPECT_EQ(OpcodeByName(p.name), p.number) << p.name;
     EXPECT_EQ(kFirstOpcode, 33);
     EXPECT_EQ(kLastOpcode, 112);
-    EXPECT_EQ(OpcodeByName("FUSED_LOCAL"), -1);
+    EXPECT_EQ(OpcodeByName("FUSED_LOCAL_ADD"), -1);
 }
 
 }  // namespace

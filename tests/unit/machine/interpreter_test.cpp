@@ -558,7 +558,13 @@ struct HandledRange {
 };
 const HandledRange kHandled[] = {
     {33, 112},   // WITHCALL .. DELARG
-    {200, 202},  // the fused opcodes
+    {200, 200},  // the fused prologue
+    {208, 212},  // the fused families: LOCAL
+    {216, 220},  // ARG
+    {224, 228},  // TOP_LOCAL
+    {232, 236},  // TOP_ARG
+    {240, 244},  // TOP_CONST
+    {248, 252},  // CONST
 };
 
 bool IsHandled(uint32_t op) {
