@@ -7,6 +7,11 @@
 #   start_cups_daemon WORK    starts it (exports CUPS_SERVER); status 1 when it does not come up
 #   stop_cups_daemon          stops it by its process ID
 #   cups_pdf_folder           where the PDFs of jobs by this user appear
+#   watch_pdfs TITLE          jobs titled TITLE...: notes where their PDFs appear
+#                             (pdf_folder) and whether that folder was there
+#   wait_for_pdf              prints the first such PDF once cups-pdf has written
+#                             it (some seconds after the job ends); status 1 after 60 s
+#   remove_pdfs               removes them, and the folder when the test made it
 cups_pid=
 
 start_cups_daemon() {
@@ -84,4 +89,26 @@ cups_pdf_folder() {
     [ -n "$out" ] || out='${HOME}/PDF'
     owner_home=$(getent passwd "$(id -un)" | cut -d: -f6)
     echo "$out" | sed "s|\${HOME}|$owner_home|"
+}
+
+watch_pdfs() {
+    pdf_title=$1
+    pdf_folder=$(cups_pdf_folder)
+    [ -d "$pdf_folder" ] && had_pdf_folder=1 || had_pdf_folder=0
+}
+
+wait_for_pdf() {
+    tries=0
+    while [ "$tries" -lt 120 ]; do
+        found=$(ls "$pdf_folder/$pdf_title"*.pdf 2>/dev/null | head -n 1)
+        [ -n "$found" ] && echo "$found" && return 0
+        sleep 0.5
+        tries=$((tries + 1))
+    done
+    return 1
+}
+
+remove_pdfs() {
+    rm -f "$pdf_folder/$pdf_title"*.pdf
+    [ "$had_pdf_folder" = 1 ] || rmdir "$pdf_folder" 2>/dev/null
 }

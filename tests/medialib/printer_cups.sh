@@ -17,12 +17,10 @@ rm -rf "$work"
 mkdir -p "$work/cups"
 cd "$work" || exit 2
 title="KelpoPrint$$"
-pdf_folder=$(cups_pdf_folder)
-[ -d "$pdf_folder" ] && had_folder=1 || had_folder=0
+watch_pdfs "$title"
 cleanup() {
     stop_cups_daemon
-    rm -f "$pdf_folder/$title"*.pdf
-    [ "$had_folder" = 1 ] || rmdir "$pdf_folder" 2>/dev/null
+    remove_pdfs
 }
 trap cleanup EXIT
 failed=0
@@ -52,15 +50,7 @@ if [ "$status" -ne 0 ] || [ -s err.out ] || ! cmp -s actual.out "$dir/printer_pr
     failed=1
 fi
 
-# cups-pdf writes the PDF some seconds after the job ends.
-pdf=
-tries=0
-while [ -z "$pdf" ] && [ "$tries" -lt 120 ]; do
-    pdf=$(ls "$pdf_folder/$title"*.pdf 2>/dev/null | head -n 1)
-    [ -n "$pdf" ] || sleep 0.5
-    tries=$((tries + 1))
-done
-if [ -z "$pdf" ]; then
+if ! pdf=$(wait_for_pdf); then
     echo "no PDF of the job in $pdf_folder"
     lpstat -W all -o
     cat cups/log/error_log

@@ -18,14 +18,12 @@ rm -rf "$work"
 mkdir -p "$work/cups"
 cd "$work" || exit 2
 title="KelpoPreview$$"
-pdf_folder=$(cups_pdf_folder)
-[ -d "$pdf_folder" ] && had_folder=1 || had_folder=0
+watch_pdfs "$title"
 script_pid=
 cleanup() {
     [ -n "$script_pid" ] && kill "$script_pid" 2>/dev/null
     stop_cups_daemon
-    rm -f "$pdf_folder/$title"*.pdf
-    [ "$had_folder" = 1 ] || rmdir "$pdf_folder" 2>/dev/null
+    remove_pdfs
 }
 trap cleanup EXIT
 start_cups_daemon "$work/cups" || exit 1
@@ -78,13 +76,7 @@ script_pid=$!
 wait "$script_pid"
 script_pid=
 check_output printed.raw "$dir/printer_preview_printed.out"
-pdf=
-tries=0
-while [ -z "$pdf" ] && [ "$tries" -lt 120 ]; do
-    pdf=$(ls "$pdf_folder/$title"*.pdf 2>/dev/null | head -n 1)
-    [ -n "$pdf" ] || sleep 0.5
-    tries=$((tries + 1))
-done
+pdf=$(wait_for_pdf)
 if [ -n "$pdf" ]; then
     pages=$(pdfinfo "$pdf" | sed -n 's/^Pages:[[:space:]]*//p')
     [ "$pages" = 3 ] || { echo "the PDF printed from the preview has $pages pages"; failed=1; }
@@ -105,13 +97,7 @@ script_pid=$!
 wait "$script_pid"
 script_pid=
 check_output dialog.raw "$dir/printer_dialog.out"
-pdf=
-tries=0
-while [ -z "$pdf" ] && [ "$tries" -lt 120 ]; do
-    pdf=$(ls "$pdf_folder/$title"*.pdf 2>/dev/null | head -n 1)
-    [ -n "$pdf" ] || sleep 0.5
-    tries=$((tries + 1))
-done
+pdf=$(wait_for_pdf)
 if [ -z "$pdf" ] || ! pdftotext "$pdf" - | grep -q "Printed after the dialog"; then
     echo "the job the dialog started gave no PDF"
     failed=1
