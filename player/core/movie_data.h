@@ -180,6 +180,8 @@ struct MovieDefinition {
     TimelineDefinition root;
     std::map<uint16_t, Character> characters;
     std::map<uint16_t, std::shared_ptr<FontDefinition>> fonts;
+    std::map<uint16_t, std::shared_ptr<const Bitmap>> bitmaps;
+    std::vector<uint8_t> jpegTables;  // JPEGTables: shared by DefineBits pictures
     int framesLoaded = 0;   // ShowFrame tags read on the main timeline
     bool complete = false;  // the End tag was reached
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "player/core/bit_reader.h"
+#include "player/core/bitmap_reader.h"
 #include "player/core/button_reader.h"
 #include "player/core/record_reader.h"
 #include "player/core/shape_reader.h"
@@ -23,18 +24,24 @@ enum TagCode : uint16_t {
     kDefineShape = 2,
     kPlaceObject = 4,
     kRemoveObject = 5,
+    kDefineBits = 6,
     kDefineButton = 7,
+    kJpegTables = 8,
     kSetBackgroundColor = 9,
     kDefineFont = 10,
     kDefineText = 11,
     kDoAction = 12,
     kDefineFontInfo = 13,
+    kDefineBitsLossless = 20,
+    kDefineBitsJpeg2 = 21,
     kDefineShape2 = 22,
     kPlaceObject2 = 26,
     kRemoveObject2 = 28,
     kDefineShape3 = 32,
     kDefineText2 = 33,
     kDefineButton2 = 34,
+    kDefineBitsJpeg3 = 35,
+    kDefineBitsLossless2 = 36,
     kDefineSprite = 39,
     kFrameLabel = 43,
     kDefineMorphShape = 46,
@@ -206,6 +213,24 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
             character.kind = CharacterKind::Shape;
             character.shape = std::make_shared<ShapeDefinition>(ReadText(body, code, movie));
             movie.characters[id] = std::move(character);
+            break;
+        }
+        case kJpegTables:
+            // Only the first tables count; a picture without them cannot be read.
+            if (movie.jpegTables.empty()) movie.jpegTables.assign(body.bytes, body.bytes + body.length);
+            break;
+        case kDefineBits:
+        case kDefineBitsJpeg2:
+        case kDefineBitsJpeg3:
+        case kDefineBitsLossless:
+        case kDefineBitsLossless2: {
+            uint16_t id = ReadU16(body);
+            if (body.failed) break;
+            std::shared_ptr<Bitmap> bitmap =
+                code == kDefineBitsLossless || code == kDefineBitsLossless2
+                    ? ReadLosslessBitmap(body, code == kDefineBitsLossless2)
+                    : ReadJpegBitmap(body, code, movie.jpegTables);
+            if (bitmap) movie.bitmaps[id] = std::move(bitmap);
             break;
         }
         case kDefineButton:

@@ -58,10 +58,18 @@ struct PathSegment {
     Point to;
 };
 
+// Decoded picture pixels: 0xAARRGGBB, straight (not premultiplied) alpha,
+// top row first.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+};
+
 // How a path is filled. Gradients are given in gradient space, where the
 // gradient runs from -1 to 1 along x (linear) or out to radius 1 (radial);
-// `matrix` maps that space to the device.
-enum class PaintKind : uint8_t { Solid, LinearGradient, RadialGradient };
+// bitmaps in pixel space (one unit per bitmap pixel). `matrix` maps that
+// space to the device.
+enum class PaintKind : uint8_t { Solid, LinearGradient, RadialGradient, Bitmap };
 enum class Spread : uint8_t { Pad, Reflect, Repeat };
 
 struct GradientStop {
@@ -79,6 +87,13 @@ struct Paint {
     double focal = 0;  // radial: the focal point's x, -1 to 1
     int stopCount = 0;
     GradientStop stops[kMaxGradientStops] = {};
+    // Bitmap fills: the character id as read, the pixels once resolved for
+    // drawing (already tinted), and whether the picture repeats beyond its
+    // edges (else its edge pixels extend, clipped fills) or is smoothed.
+    uint16_t bitmapId = 0;
+    std::shared_ptr<const Bitmap> bitmap;
+    bool repeat = false;
+    bool smooth = true;
 };
 
 enum class LineCap : uint8_t { Round, None, Square };
