@@ -43,6 +43,8 @@ struct PlaceOperation {
     std::string name;
     bool hasRatio = false;
     uint16_t ratio = 0;  // morph shapes: 0 start to 65535 end
+    bool hasClipDepth = false;
+    uint16_t clipDepth = 0;  // a mask over the depths above it up to this one
 };
 
 struct DisplayOperation {
@@ -182,8 +184,8 @@ struct MovieDefinition {
     std::map<uint16_t, std::shared_ptr<FontDefinition>> fonts;
     std::map<uint16_t, std::shared_ptr<const Bitmap>> bitmaps;
     std::vector<uint8_t> jpegTables;  // JPEGTables: shared by DefineBits pictures
-    int framesLoaded = 0;   // ShowFrame tags read on the main timeline
-    bool complete = false;  // the End tag was reached
+    int framesLoaded = 0;             // ShowFrame tags read on the main timeline
+    bool complete = false;            // the End tag was reached
 };
 
 }  // namespace kelpo::player

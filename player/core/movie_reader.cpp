@@ -118,7 +118,11 @@ PlaceOperation ReadPlaceObject2(ByteReader& reader, bool third) {
         place.hasName = true;
         place.name = ReadString(reader);
     }
-    // Clip depth and clip actions are not used by this player.
+    if (flags & 0x40) {
+        place.hasClipDepth = true;
+        place.clipDepth = ReadU16(reader);
+    }
+    // Clip actions are not used by this player.
     return place;
 }
 
@@ -217,7 +221,8 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
         }
         case kJpegTables:
             // Only the first tables count; a picture without them cannot be read.
-            if (movie.jpegTables.empty()) movie.jpegTables.assign(body.bytes, body.bytes + body.length);
+            if (movie.jpegTables.empty())
+                movie.jpegTables.assign(body.bytes, body.bytes + body.length);
             break;
         case kDefineBits:
         case kDefineBitsJpeg2:

@@ -107,6 +107,11 @@ struct Stroke {
     double miterLimit = 3;
 };
 
+struct ClipPath {
+    const PathSegment* segments;
+    size_t count;
+};
+
 // Where frames are drawn. Colours are 0xAARRGGBB (alpha 255 opaque).
 struct RenderSink {
     void* user = nullptr;
@@ -116,6 +121,10 @@ struct RenderSink {
                      const Paint& paint) = nullptr;
     void (*strokePath)(void* user, const PathSegment* segments, size_t count,
                        const Stroke& stroke) = nullptr;
+    // Masks: pushClip narrows the clip to the union of the paths (each
+    // even-odd) until the matching popClip. Pushes nest.
+    void (*pushClip)(void* user, const ClipPath* paths, size_t count) = nullptr;
+    void (*popClip)(void* user) = nullptr;
     // A picture loaded into a level (JPEG through LoadMovie): 32-bit ARGB pixels.
     void (*drawImage)(void* user, const uint32_t* pixels, int width, int height,
                       const Matrix& toDevice) = nullptr;

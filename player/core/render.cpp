@@ -1,6 +1,7 @@
 // Drawing traversal: every level in order, each display list in depth
 // order, matrices and colour transforms composed on the way down; shapes go
-// to the sink as device-space paths.
+// to the sink as device-space paths, masks as clips around the depths they
+// cover.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -138,6 +139,54 @@ uint8_t ButtonStateBit(ButtonState state) {
 }
 
 void DrawInstance(const Instance& instance, const Matrix& parent, const Tint& parentTint,
+                  RenderSink& sink);
+
+// A mask's area: the fills of its shapes (and of its children's), in device space.
+void CollectMask(const Instance& instance, const Matrix& parent,
+                 std::vector<std::vector<PathSegment>>& out) {
+    Matrix m = Multiply(parent, instance.matrix);
+    if (instance.kind == InstanceKind::Shape && instance.shape) {
+        for (const ShapePath& fill : instance.shape->fills)
+            out.push_back(ToDevice(m, fill.segments));
+    } else if (instance.kind == InstanceKind::Button && instance.button && instance.movie) {
+        for (const ButtonRecord& record : instance.button->records) {
+            if (!(record.states & kButtonUp)) continue;
+            auto found = instance.movie->characters.find(record.character);
+            if (found == instance.movie->characters.end() || !found->second.shape) continue;
+            Matrix rm = Multiply(m, record.matrix);
+            for (const ShapePath& fill : found->second.shape->fills)
+                out.push_back(ToDevice(rm, fill.segments));
+        }
+    }
+    for (const auto& [depth, child] : instance.children) CollectMask(*child, m, out);
+}
+
+// Children in depth order. A child with a clip depth is not drawn: it masks
+// the children above it up to that depth.
+void DrawChildren(const Instance& instance, const Matrix& m, const Tint& tint, RenderSink& sink) {
+    std::vector<int> masks;  // clip depths of the masks in force, innermost last
+    bool clips = sink.pushClip && sink.popClip;
+    for (const auto& [depth, child] : instance.children) {
+        while (!masks.empty() && depth > masks.back()) {
+            sink.popClip(sink.user);
+            masks.pop_back();
+        }
+        if (child->clipDepth > 0) {
+            if (!clips || child->clipDepth <= depth) continue;
+            std::vector<std::vector<PathSegment>> paths;
+            CollectMask(*child, m, paths);
+            std::vector<ClipPath> clipPaths;
+            for (const auto& path : paths) clipPaths.push_back(ClipPath{path.data(), path.size()});
+            sink.pushClip(sink.user, clipPaths.data(), clipPaths.size());
+            masks.push_back(child->clipDepth);
+            continue;
+        }
+        DrawInstance(*child, m, tint, sink);
+    }
+    for (; !masks.empty(); masks.pop_back()) sink.popClip(sink.user);
+}
+
+void DrawInstance(const Instance& instance, const Matrix& parent, const Tint& parentTint,
                   RenderSink& sink) {
     if (!instance.visible) return;
     Matrix m = Multiply(parent, instance.matrix);
@@ -168,7 +217,7 @@ void DrawInstance(const Instance& instance, const Matrix& parent, const Tint& pa
             break;
         default: break;
     }
-    for (const auto& [depth, child] : instance.children) DrawInstance(*child, m, tint, sink);
+    DrawChildren(instance, m, tint, sink);
 }
 
 }  // namespace

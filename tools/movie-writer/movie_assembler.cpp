@@ -490,8 +490,8 @@ TimelineBuilder& TimelineBuilder::Place(const Placement& placement) {
     std::vector<uint8_t> body;
     uint8_t flags = (placement.move ? 0x01 : 0) | (placement.character ? 0x02 : 0) |
                     (placement.hasMatrix ? 0x04 : 0) | (placement.hasColor ? 0x08 : 0) |
-                    (placement.hasRatio ? 0x10 : 0) |
-                    (placement.name.empty() ? 0 : 0x20);
+                    (placement.hasRatio ? 0x10 : 0) | (placement.name.empty() ? 0 : 0x20) |
+                    (placement.clipDepth ? 0x40 : 0);
     PutU8(body, flags);
     PutU16(body, static_cast<uint32_t>(placement.depth));
     if (placement.character) PutU16(body, placement.character);
@@ -506,6 +506,7 @@ TimelineBuilder& TimelineBuilder::Place(const Placement& placement) {
     }
     if (placement.hasRatio) PutU16(body, placement.ratio);
     if (!placement.name.empty()) PutText(body, placement.name);
+    if (placement.clipDepth) PutU16(body, placement.clipDepth);
     return RawTag(26, body);
 }
 
@@ -676,7 +677,9 @@ uint16_t MovieBuilder::Bitmap(int width, int height, const std::vector<uint32_t>
     for (uint32_t p : argb) {
         uint32_t a = alpha ? p >> 24 : 0xFF;
         // Lossless2 stores colours premultiplied by alpha.
-        auto channel = [&](int shift) { return alpha ? ((p >> shift) & 0xFF) * a / 255 : (p >> shift) & 0xFF; };
+        auto channel = [&](int shift) {
+            return alpha ? ((p >> shift) & 0xFF) * a / 255 : (p >> shift) & 0xFF;
+        };
         pixels.push_back(static_cast<uint8_t>(alpha ? a : 0));
         pixels.push_back(static_cast<uint8_t>(channel(16)));
         pixels.push_back(static_cast<uint8_t>(channel(8)));

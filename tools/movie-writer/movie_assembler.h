@@ -56,9 +56,9 @@ struct ShapeDrawing {
     int32_t startX = 0, startY = 0;
     std::vector<ShapeEdge> edges;
     std::vector<ShapeGradient> gradient;  // one: the fill is this gradient (DefineShape3)
-    bool shape4 = false;                 // DefineShape4 with caps and joins
-    uint8_t cap = 0, join = 0;           // 0 round; cap 1 none, 2 square; join 1 bevel, 2 miter
-    uint32_t fill = 0xFF0000;            // 0xRRGGBB, or 0xAARRGGBB with `alpha`
+    bool shape4 = false;                  // DefineShape4 with caps and joins
+    uint8_t cap = 0, join = 0;            // 0 round; cap 1 none, 2 square; join 1 bevel, 2 miter
+    uint32_t fill = 0xFF0000;             // 0xRRGGBB, or 0xAARRGGBB with `alpha`
     bool filled = true;
     uint16_t lineWidth = 0;
     uint32_t lineColor = 0x000000;
@@ -87,6 +87,7 @@ struct Placement {
     bool hasColor = false;
     int16_t colorMult[4] = {256, 256, 256, 256};
     int16_t colorAdd[4] = {0, 0, 0, 0};
+    uint16_t clipDepth = 0;  // not 0: a mask over the depths above up to this one
 };
 
 // A timeline: the main one or a sprite's.
