@@ -36,18 +36,18 @@ uint32_t Unpremultiply(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return a << 24 | scale(r) << 16 | scale(g) << 8 | scale(b);
 }
 
-bool SizeAllowed(size_t width, size_t height) {
-    return width > 0 && height > 0 && width * height <= kMaxBitmapPixels;
+bool SizeAllowed(size_t width, size_t height, size_t maxPixels) {
+    return width > 0 && height > 0 && width * height <= std::min(maxPixels, kMaxBitmapPixels);
 }
 
 }  // namespace
 
-std::shared_ptr<Bitmap> ReadLosslessBitmap(ByteReader& reader, bool withAlpha) {
+std::shared_ptr<Bitmap> ReadLosslessBitmap(ByteReader& reader, bool withAlpha, size_t maxPixels) {
     uint8_t format = ReadU8(reader);
     size_t width = ReadU16(reader);
     size_t height = ReadU16(reader);
     size_t colors = format == kColorMapped ? ReadU8(reader) + size_t{1} : 0;
-    if (reader.failed || !SizeAllowed(width, height)) return nullptr;
+    if (reader.failed || !SizeAllowed(width, height, maxPixels)) return nullptr;
     if (format != kColorMapped && format != kRgb15 && format != kRgb32) return nullptr;
 
     size_t bytesPerPixel = format == kColorMapped ? 1 : format == kRgb15 ? 2 : 4;
@@ -92,7 +92,7 @@ std::shared_ptr<Bitmap> ReadLosslessBitmap(ByteReader& reader, bool withAlpha) {
 }
 
 std::shared_ptr<Bitmap> ReadJpegBitmap(ByteReader& reader, int tagCode,
-                                       const std::vector<uint8_t>& jpegTables) {
+                                       const std::vector<uint8_t>& jpegTables, size_t maxPixels) {
     constexpr int kDefineBits = 6, kDefineBitsJpeg3 = 35;
     size_t jpegLength = Remaining(reader);
     if (tagCode == kDefineBitsJpeg3) {
@@ -122,7 +122,7 @@ std::shared_ptr<Bitmap> ReadJpegBitmap(ByteReader& reader, int tagCode,
         joined.insert(joined.begin(), {0xFF, 0xD8});
 
     auto bitmap = std::make_shared<Bitmap>();
-    if (!DecodeJpeg(joined.data(), joined.size(), *bitmap)) return nullptr;
+    if (!DecodeJpeg(joined.data(), joined.size(), maxPixels, *bitmap)) return nullptr;
     if (tagCode == kDefineBitsJpeg3 && Remaining(reader) > 0) {
         std::vector<uint8_t> alpha = InflateRest(reader, bitmap->argb.size());
         for (size_t i = 0; i < alpha.size(); ++i) {

@@ -1,6 +1,7 @@
 // JPEG streams through libjpeg. libjpeg reports fatal errors through a
 // callback that must not return: it jumps back here, so nothing with a
 // destructor lives between setjmp and the jump.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -23,7 +24,7 @@ void Quiet(j_common_ptr, int) {}  // warnings of damaged data are not fatal
 
 }  // namespace
 
-bool DecodeJpeg(const uint8_t* bytes, size_t length, Bitmap& out) {
+bool DecodeJpeg(const uint8_t* bytes, size_t length, size_t maxPixels, Bitmap& out) {
     if (!bytes || length < 4) return false;
     jpeg_decompress_struct info{};
     ErrorJump errors{};
@@ -38,7 +39,8 @@ bool DecodeJpeg(const uint8_t* bytes, size_t length, Bitmap& out) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
-        static_cast<size_t>(info.image_width) * info.image_height > kMaxBitmapPixels ||
+        static_cast<size_t>(info.image_width) * info.image_height >
+            std::min(maxPixels, kMaxBitmapPixels) ||
         info.image_width == 0 || info.image_height == 0) {
         jpeg_destroy_decompress(&info);
         return false;

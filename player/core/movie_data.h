@@ -184,6 +184,7 @@ struct MovieDefinition {
     std::map<uint16_t, std::shared_ptr<FontDefinition>> fonts;
     std::map<uint16_t, std::shared_ptr<const Bitmap>> bitmaps;
     std::vector<uint8_t> jpegTables;  // JPEGTables: shared by DefineBits pictures
+    size_t bitmapPixels = 0;          // of all pictures read, against kMaxMoviePixels
     int framesLoaded = 0;             // ShowFrame tags read on the main timeline
     bool complete = false;            // the End tag was reached
 };

@@ -231,11 +231,14 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
         case kDefineBitsLossless2: {
             uint16_t id = ReadU16(body);
             if (body.failed) break;
+            size_t budget = kMaxMoviePixels - movie.bitmapPixels;
             std::shared_ptr<Bitmap> bitmap =
                 code == kDefineBitsLossless || code == kDefineBitsLossless2
-                    ? ReadLosslessBitmap(body, code == kDefineBitsLossless2)
-                    : ReadJpegBitmap(body, code, movie.jpegTables);
-            if (bitmap) movie.bitmaps[id] = std::move(bitmap);
+                    ? ReadLosslessBitmap(body, code == kDefineBitsLossless2, budget)
+                    : ReadJpegBitmap(body, code, movie.jpegTables, budget);
+            if (!bitmap) break;
+            movie.bitmapPixels += bitmap->argb.size();
+            movie.bitmaps[id] = std::move(bitmap);
             break;
         }
         case kDefineButton:

@@ -218,5 +218,29 @@ TEST(PicturesTest, RefusedPicturesPaintTheStandIn) {
     }
 }
 
+TEST(PicturesTest, AMoviesPicturesShareAPixelBudget) {
+    // 4096 x 4096 pixels each and no pixel data (transparent): two fit, the third does not.
+    std::vector<uint8_t> largest = {5, 0x00, 0x10, 0x00, 0x10};
+    MovieBuilder movie;
+    uint16_t first = movie.Definition(20, largest);
+    movie.Definition(20, largest);
+    uint16_t third = movie.Definition(20, largest);
+    ShapeDrawing drawing = RectangleShape(0, 0, 100, 100, 0);
+    drawing.bitmap = first;
+    uint16_t a = movie.Shape(drawing);
+    drawing.bitmap = third;
+    uint16_t b = movie.Shape(drawing);
+    movie.Place(1, a).Place(2, b).ShowFrame();
+    PlayerFixture fixture;
+    ASSERT_TRUE(fixture.Load(movie.Bytes()));
+    RecordingSink sink;
+    RenderFrame(fixture.get(), Matrix(), sink.sink);
+    ASSERT_EQ(2u, sink.paths.size());
+    ASSERT_TRUE(sink.paths[0].paint.bitmap);
+    EXPECT_EQ(4096, sink.paths[0].paint.bitmap->width);
+    EXPECT_EQ(0u, sink.paths[0].paint.bitmap->argb.back());
+    EXPECT_EQ(PaintKind::Solid, sink.paths[1].paint.kind);
+}
+
 }  // namespace
 }  // namespace kelpo::player::testing
