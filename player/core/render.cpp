@@ -72,7 +72,7 @@ void ResolveBitmap(Paint& paint, const Tint& tint, const MovieDefinition* movie)
     if (paint.kind != PaintKind::Bitmap) return;
     auto found = movie ? movie->bitmaps.find(paint.bitmapId) : Bitmaps::const_iterator();
     if (!movie || found == movie->bitmaps.end()) {
-        paint.kind = PaintKind::Solid;
+        paint.kind = PaintKind::Solid;  // the grey stand-in in `argb`
         return;
     }
     if (IsIdentity(tint)) {
