@@ -1,6 +1,7 @@
 # The movie player's portable core: movie reading, timelines, sprites and
 # targets, the action interpreter, variables, properties, drawing, buttons,
-# shapes with gradients and morphs, texts in embedded fonts, and damaged
+# shapes with gradients and morphs, pictures (lossless and JPEG) as bitmap
+# fills, masks, texts in embedded fonts, and damaged
 # movies. Movies are built by the symbolic assembler.
 kelpo_add_test(player_tests
     unit/player/player_test_support.cpp
@@ -11,6 +12,8 @@ kelpo_add_test(player_tests
     unit/player/render_test.cpp
     unit/player/shapes_test.cpp
     unit/player/text_test.cpp
+    unit/player/pictures_test.cpp
+    unit/player/masks_test.cpp
     unit/player/buttons_test.cpp
     unit/player/malformed_test.cpp
     unit/player/movie_assembler_test.cpp

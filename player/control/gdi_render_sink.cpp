@@ -155,6 +155,18 @@ void SinkDrawImage(void* user, const uint32_t* pixels, int width, int height,
     RestoreDC(dc, saved);
 }
 
+// Masks clip the GDI+ drawing of the frame's canvas; without one (or
+// without GDI+) masked depths are drawn whole.
+void SinkPushClip(void* user, const player::ClipPath* paths, size_t count) {
+    GdiTarget& target = TargetOf(user);
+    if (target.canvas) GdiplusPushClip(*target.canvas, paths, count);
+}
+
+void SinkPopClip(void* user) {
+    GdiTarget& target = TargetOf(user);
+    if (target.canvas) GdiplusPopClip(*target.canvas);
+}
+
 }  // namespace
 
 player::RenderSink MakeGdiSink(GdiTarget& target) {
@@ -164,6 +176,8 @@ player::RenderSink MakeGdiSink(GdiTarget& target) {
     sink.fillPath = SinkFillPath;
     sink.strokePath = SinkStrokePath;
     sink.drawImage = SinkDrawImage;
+    sink.pushClip = SinkPushClip;
+    sink.popClip = SinkPopClip;
     return sink;
 }
 

@@ -1,5 +1,6 @@
 // Draws the core's frames into any device context: paths through GDI+
-// (anti-aliased, alpha blended, gradient brushes), falling back to GDI
+// (anti-aliased, alpha blended, gradient and picture brushes, masks as
+// clips), falling back to GDI
 // (opaque solid colours) when GDI+ is missing; the background and pictures
 // through GDI.
 #pragma once

@@ -51,6 +51,7 @@ using Path = Owned<gp::GpPath, flat::GdipDeletePath>;
 using Brush = Owned<gp::GpBrush, flat::GdipDeleteBrush>;
 using Pen = Owned<gp::GpPen, flat::GdipDeletePen>;
 using GpMatrixOwned = Owned<gp::GpMatrix, flat::GdipDeleteMatrix>;
+using Image = Owned<gp::GpImage, flat::GdipDisposeImage>;
 
 // Path gradient positions run from the outline (0) to the centre (1); some
 // GDI+ versions read them the other way, or leave preset blends out of
@@ -388,15 +389,56 @@ struct SavedState {
     ~SavedState() { flat::GdipRestoreGraphics(graphics, state); }
 };
 
+// A picture as a texture brush whose transform maps its pixels to the
+// device. The brush reads the core's pixels in place (straight ARGB is GDI+'s
+// 32bppARGB); clipped fills leave the area outside the picture empty.
+bool FillBitmap(gp::GpGraphics* graphics, const player::PathSegment* segments, size_t count,
+                const player::Paint& paint) {
+    const player::Bitmap& bitmap = *paint.bitmap;
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.argb.size() < static_cast<size_t>(bitmap.width) * bitmap.height)
+        return FillSolid(graphics, segments, count, paint.argb);
+    const player::Matrix& m = paint.matrix;
+    Path path;
+    Image image;
+    GpMatrixOwned transform;
+    gp::GpBitmap* pixels = nullptr;
+    if (!BuildPath(segments, count, player::Matrix(), true, path) ||
+        flat::GdipCreateBitmapFromScan0(
+            bitmap.width, bitmap.height, bitmap.width * 4, PixelFormat32bppARGB,
+            reinterpret_cast<BYTE*>(const_cast<uint32_t*>(bitmap.argb.data())), &pixels) != gp::Ok)
+        return false;
+    image.object = pixels;
+    gp::GpTexture* texture = nullptr;
+    if (flat::GdipCreateTexture(image.object, paint.repeat ? gp::WrapModeTile : gp::WrapModeClamp,
+                                &texture) != gp::Ok)
+        return false;
+    Brush brush{texture};
+    if (flat::GdipCreateMatrix2(static_cast<gp::REAL>(m.a), static_cast<gp::REAL>(m.b),
+                                static_cast<gp::REAL>(m.c), static_cast<gp::REAL>(m.d),
+                                static_cast<gp::REAL>(m.tx), static_cast<gp::REAL>(m.ty),
+                                &transform.object) != gp::Ok ||
+        flat::GdipSetTextureTransform(texture, transform.object) != gp::Ok)
+        return FillSolid(graphics, segments, count, paint.argb);  // a degenerate matrix
+    SavedState saved(graphics);
+    flat::GdipSetInterpolationMode(graphics, paint.smooth ? gp::InterpolationModeBilinear
+                                                          : gp::InterpolationModeNearestNeighbor);
+    flat::GdipSetPixelOffsetMode(graphics, gp::PixelOffsetModeHalf);
+    return flat::GdipFillPath(graphics, brush.object, path.object) == gp::Ok;
+}
+
 }  // namespace
 
 bool GdiplusFill(GdiplusCanvas& canvas, const player::PathSegment* segments, size_t count,
                  const player::Paint& paint) {
     auto* graphics = static_cast<gp::GpGraphics*>(canvas.graphics());
     if (!graphics) return false;
+    if (paint.kind == player::PaintKind::Bitmap && paint.bitmap)
+        return FillBitmap(graphics, segments, count, paint);
     const player::Matrix& m = paint.matrix;
     double det = m.a * m.d - m.b * m.c;
-    if (paint.kind == player::PaintKind::Solid || paint.stopCount == 0 || std::fabs(det) < 1e-9)
+    if (paint.kind == player::PaintKind::Solid || paint.kind == player::PaintKind::Bitmap ||
+        paint.stopCount == 0 || std::fabs(det) < 1e-9)
         return FillSolid(graphics, segments, count, paint.argb);
     // Device to gradient space for the path; gradient to device for the graphics.
     player::Matrix inverse{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
@@ -418,6 +460,32 @@ bool GdiplusFill(GdiplusCanvas& canvas, const player::PathSegment* segments, siz
     Brush brush;
     if (!GradientBrush(paint, brush)) return false;
     return flat::GdipFillPath(graphics, brush.object, path.object) == gp::Ok;
+}
+
+bool GdiplusPushClip(GdiplusCanvas& canvas, const player::ClipPath* paths, size_t count) {
+    auto* graphics = static_cast<gp::GpGraphics*>(canvas.graphics());
+    if (!graphics) return false;
+    gp::GraphicsState state = 0;
+    flat::GdipSaveGraphics(graphics, &state);
+    canvas.clipStates.push_back(state);
+    // An empty mask hides everything it covers.
+    Owned<gp::GpRegion, flat::GdipDeleteRegion> area;
+    if (flat::GdipCreateRegion(&area.object) != gp::Ok) return true;
+    flat::GdipSetEmpty(area.object);
+    for (size_t i = 0; i < count; ++i) {
+        Path path;
+        if (BuildPath(paths[i].segments, paths[i].count, player::Matrix(), true, path))
+            flat::GdipCombineRegionPath(area.object, path.object, gp::CombineModeUnion);
+    }
+    flat::GdipSetClipRegion(graphics, area.object, gp::CombineModeIntersect);
+    return true;
+}
+
+void GdiplusPopClip(GdiplusCanvas& canvas) {
+    auto* graphics = static_cast<gp::GpGraphics*>(canvas.graphics());
+    if (!graphics || canvas.clipStates.empty()) return;
+    flat::GdipRestoreGraphics(graphics, canvas.clipStates.back());
+    canvas.clipStates.pop_back();
 }
 
 bool GdiplusStroke(GdiplusCanvas& canvas, const player::PathSegment* segments, size_t count,

@@ -1,10 +1,13 @@
 // Fills and strokes through GDI+ (gdiplus.dll): anti-aliased edges, alpha
-// blended colours, linear and radial gradient brushes, pen caps and joins.
+// blended colours, linear and radial gradient brushes, picture (texture)
+// brushes, pen caps and joins.
 // GDI+ starts on first use and stays for the life of the process; when it
 // cannot start, callers draw with plain GDI instead.
 #pragma once
 
 #include <windows.h>
+
+#include <vector>
 
 #include "player/core/player.h"
 
@@ -21,6 +24,8 @@ public:
     GdiplusCanvas& operator=(const GdiplusCanvas&) = delete;
     void* graphics();  // a GpGraphics; null when GDI+ is not available
     void Flush();
+    // The saved graphics states of the masks in force, innermost last.
+    std::vector<unsigned> clipStates;
 
 private:
     HDC dc_;
@@ -33,6 +38,10 @@ bool GdiplusFill(GdiplusCanvas& canvas, const player::PathSegment* segments, siz
                  const player::Paint& paint);
 bool GdiplusStroke(GdiplusCanvas& canvas, const player::PathSegment* segments, size_t count,
                    const player::Stroke& stroke);
+// Narrows the canvas's clip to the union of the paths until GdiplusPopClip;
+// false when GDI+ is not available (nothing is clipped).
+bool GdiplusPushClip(GdiplusCanvas& canvas, const player::ClipPath* paths, size_t count);
+void GdiplusPopClip(GdiplusCanvas& canvas);
 // Whether GDI+ anti-aliases the edges it fills (Wine's does not).
 bool GdiplusSmoothsEdges();
 

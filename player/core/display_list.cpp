@@ -64,6 +64,7 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
     instance->movie = clip.movie;
     if (place.hasMatrix) instance->matrix = place.matrix;
     if (place.hasColor) instance->color = place.color;
+    if (place.hasClipDepth) instance->clipDepth = place.clipDepth;
     switch (character.kind) {
         case CharacterKind::Shape:
             instance->kind = InstanceKind::Shape;
@@ -126,6 +127,7 @@ void ApplyOperation(Player& player, Instance& clip, const DisplayOperation& op) 
     if (place.hasColor) target.color = place.color;
     if (place.hasName) target.name = place.name;
     if (place.hasRatio) SetRatio(target, place.ratio);
+    if (place.hasClipDepth) target.clipDepth = place.clipDepth;
 }
 
 size_t ApplyFrameOperations(Player& player, Instance& clip, int frame) {

@@ -43,6 +43,8 @@ struct PlaceOperation {
     std::string name;
     bool hasRatio = false;
     uint16_t ratio = 0;  // morph shapes: 0 start to 65535 end
+    bool hasClipDepth = false;
+    uint16_t clipDepth = 0;  // a mask over the depths above it up to this one
 };
 
 struct DisplayOperation {
@@ -180,8 +182,11 @@ struct MovieDefinition {
     TimelineDefinition root;
     std::map<uint16_t, Character> characters;
     std::map<uint16_t, std::shared_ptr<FontDefinition>> fonts;
-    int framesLoaded = 0;   // ShowFrame tags read on the main timeline
-    bool complete = false;  // the End tag was reached
+    std::map<uint16_t, std::shared_ptr<const Bitmap>> bitmaps;
+    std::vector<uint8_t> jpegTables;  // JPEGTables: shared by DefineBits pictures
+    size_t bitmapPixels = 0;          // of all pictures read, against kMaxMoviePixels
+    int framesLoaded = 0;             // ShowFrame tags read on the main timeline
+    bool complete = false;            // the End tag was reached
 };
 
 }  // namespace kelpo::player

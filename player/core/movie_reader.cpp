@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "player/core/bit_reader.h"
+#include "player/core/bitmap_reader.h"
 #include "player/core/button_reader.h"
 #include "player/core/record_reader.h"
 #include "player/core/shape_reader.h"
@@ -23,18 +24,24 @@ enum TagCode : uint16_t {
     kDefineShape = 2,
     kPlaceObject = 4,
     kRemoveObject = 5,
+    kDefineBits = 6,
     kDefineButton = 7,
+    kJpegTables = 8,
     kSetBackgroundColor = 9,
     kDefineFont = 10,
     kDefineText = 11,
     kDoAction = 12,
     kDefineFontInfo = 13,
+    kDefineBitsLossless = 20,
+    kDefineBitsJpeg2 = 21,
     kDefineShape2 = 22,
     kPlaceObject2 = 26,
     kRemoveObject2 = 28,
     kDefineShape3 = 32,
     kDefineText2 = 33,
     kDefineButton2 = 34,
+    kDefineBitsJpeg3 = 35,
+    kDefineBitsLossless2 = 36,
     kDefineSprite = 39,
     kFrameLabel = 43,
     kDefineMorphShape = 46,
@@ -111,7 +118,11 @@ PlaceOperation ReadPlaceObject2(ByteReader& reader, bool third) {
         place.hasName = true;
         place.name = ReadString(reader);
     }
-    // Clip depth and clip actions are not used by this player.
+    if (flags & 0x40) {
+        place.hasClipDepth = true;
+        place.clipDepth = ReadU16(reader);
+    }
+    // Clip actions are not used by this player.
     return place;
 }
 
@@ -206,6 +217,28 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
             character.kind = CharacterKind::Shape;
             character.shape = std::make_shared<ShapeDefinition>(ReadText(body, code, movie));
             movie.characters[id] = std::move(character);
+            break;
+        }
+        case kJpegTables:
+            // Only the first tables count; a picture without them cannot be read.
+            if (movie.jpegTables.empty())
+                movie.jpegTables.assign(body.bytes, body.bytes + body.length);
+            break;
+        case kDefineBits:
+        case kDefineBitsJpeg2:
+        case kDefineBitsJpeg3:
+        case kDefineBitsLossless:
+        case kDefineBitsLossless2: {
+            uint16_t id = ReadU16(body);
+            if (body.failed) break;
+            size_t budget = kMaxMoviePixels - movie.bitmapPixels;
+            std::shared_ptr<Bitmap> bitmap =
+                code == kDefineBitsLossless || code == kDefineBitsLossless2
+                    ? ReadLosslessBitmap(body, code == kDefineBitsLossless2, budget)
+                    : ReadJpegBitmap(body, code, movie.jpegTables, budget);
+            if (!bitmap) break;
+            movie.bitmapPixels += bitmap->argb.size();
+            movie.bitmaps[id] = std::move(bitmap);
             break;
         }
         case kDefineButton:

@@ -58,10 +58,18 @@ struct PathSegment {
     Point to;
 };
 
+// Decoded picture pixels: 0xAARRGGBB, straight (not premultiplied) alpha,
+// top row first.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+};
+
 // How a path is filled. Gradients are given in gradient space, where the
 // gradient runs from -1 to 1 along x (linear) or out to radius 1 (radial);
-// `matrix` maps that space to the device.
-enum class PaintKind : uint8_t { Solid, LinearGradient, RadialGradient };
+// bitmaps in pixel space (one unit per bitmap pixel). `matrix` maps that
+// space to the device.
+enum class PaintKind : uint8_t { Solid, LinearGradient, RadialGradient, Bitmap };
 enum class Spread : uint8_t { Pad, Reflect, Repeat };
 
 struct GradientStop {
@@ -79,6 +87,13 @@ struct Paint {
     double focal = 0;  // radial: the focal point's x, -1 to 1
     int stopCount = 0;
     GradientStop stops[kMaxGradientStops] = {};
+    // Bitmap fills: the character id as read, the pixels once resolved for
+    // drawing (already tinted), and whether the picture repeats beyond its
+    // edges (else its edge pixels extend, clipped fills) or is smoothed.
+    uint16_t bitmapId = 0;
+    std::shared_ptr<const Bitmap> bitmap;
+    bool repeat = false;
+    bool smooth = true;
 };
 
 enum class LineCap : uint8_t { Round, None, Square };
@@ -92,6 +107,11 @@ struct Stroke {
     double miterLimit = 3;
 };
 
+struct ClipPath {
+    const PathSegment* segments;
+    size_t count;
+};
+
 // Where frames are drawn. Colours are 0xAARRGGBB (alpha 255 opaque).
 struct RenderSink {
     void* user = nullptr;
@@ -101,6 +121,10 @@ struct RenderSink {
                      const Paint& paint) = nullptr;
     void (*strokePath)(void* user, const PathSegment* segments, size_t count,
                        const Stroke& stroke) = nullptr;
+    // Masks: pushClip narrows the clip to the union of the paths (each
+    // even-odd) until the matching popClip. Pushes nest.
+    void (*pushClip)(void* user, const ClipPath* paths, size_t count) = nullptr;
+    void (*popClip)(void* user) = nullptr;
     // A picture loaded into a level (JPEG through LoadMovie): 32-bit ARGB pixels.
     void (*drawImage)(void* user, const uint32_t* pixels, int width, int height,
                       const Matrix& toDevice) = nullptr;

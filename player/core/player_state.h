@@ -57,6 +57,7 @@ struct Instance {
     std::unique_ptr<Object> variables;  // sprites and levels; never a Value's object
     Matrix matrix;
     ColorTransform color;
+    int clipDepth = 0;  // not 0: a mask over the depths above it up to this one
     bool visible = true;
     bool scripted = false;  // moved by a script: the timeline leaves its matrix alone
     bool removed = false;

@@ -1,6 +1,7 @@
 // Drawing traversal: every level in order, each display list in depth
 // order, matrices and colour transforms composed on the way down; shapes go
-// to the sink as device-space paths.
+// to the sink as device-space paths, masks as clips around the depths they
+// cover.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -57,15 +58,44 @@ Paint ToDevice(const Matrix& m, const Tint& tint, const Paint& paint) {
     return out;
 }
 
+using Bitmaps = decltype(MovieDefinition::bitmaps);
+
+bool IsIdentity(const Tint& t) {
+    for (int i = 0; i < 4; ++i)
+        if (t.mult[i] != 1 || t.add[i] != 0) return false;
+    return true;
+}
+
+// A bitmap fill gets its movie's pixels, tinted; a missing picture paints
+// the fill's grey stand-in.
+void ResolveBitmap(Paint& paint, const Tint& tint, const MovieDefinition* movie) {
+    if (paint.kind != PaintKind::Bitmap) return;
+    auto found = movie ? movie->bitmaps.find(paint.bitmapId) : Bitmaps::const_iterator();
+    if (!movie || found == movie->bitmaps.end()) {
+        paint.kind = PaintKind::Solid;  // the grey stand-in in `argb`
+        return;
+    }
+    if (IsIdentity(tint)) {
+        paint.bitmap = found->second;
+        return;
+    }
+    auto tinted = std::make_shared<Bitmap>(*found->second);
+    for (uint32_t& pixel : tinted->argb) pixel = Apply(tint, pixel);
+    paint.bitmap = std::move(tinted);
+}
+
 bool Invisible(const Paint& paint) {
     if (paint.kind == PaintKind::Solid) return (paint.argb >> 24) == 0;
+    if (paint.kind == PaintKind::Bitmap) return false;
     for (int i = 0; i < paint.stopCount; ++i)
         if (paint.stops[i].argb >> 24) return false;
     return true;
 }
 
-void DrawFill(const ShapePath& fill, const Matrix& m, const Tint& tint, RenderSink& sink) {
+void DrawFill(const ShapePath& fill, const Matrix& m, const Tint& tint,
+              const MovieDefinition* movie, RenderSink& sink) {
     Paint paint = ToDevice(m, tint, fill.paint);
+    ResolveBitmap(paint, tint, movie);
     if (Invisible(paint)) return;
     std::vector<PathSegment> device = ToDevice(m, fill.segments);
     sink.fillPath(sink.user, device.data(), device.size(), paint);
@@ -87,13 +117,14 @@ void DrawStroke(const ShapePath& path, const Matrix& m, const Tint& tint, Render
 }
 
 // Style set by style set: the set's fills, then its strokes.
-void DrawShape(const ShapeDefinition& shape, const Matrix& m, const Tint& tint, RenderSink& sink) {
+void DrawShape(const ShapeDefinition& shape, const Matrix& m, const Tint& tint,
+               const MovieDefinition* movie, RenderSink& sink) {
     size_t f = 0, s = 0;
     while (f < shape.fills.size() || s < shape.strokes.size()) {
         uint32_t set = f < shape.fills.size() ? shape.fills[f].styleSet : UINT32_MAX;
         if (s < shape.strokes.size()) set = std::min(set, shape.strokes[s].styleSet);
         for (; f < shape.fills.size() && shape.fills[f].styleSet == set; ++f)
-            if (sink.fillPath) DrawFill(shape.fills[f], m, tint, sink);
+            if (sink.fillPath) DrawFill(shape.fills[f], m, tint, movie, sink);
         for (; s < shape.strokes.size() && shape.strokes[s].styleSet == set; ++s)
             if (sink.strokePath) DrawStroke(shape.strokes[s], m, tint, sink);
     }
@@ -108,13 +139,61 @@ uint8_t ButtonStateBit(ButtonState state) {
 }
 
 void DrawInstance(const Instance& instance, const Matrix& parent, const Tint& parentTint,
+                  RenderSink& sink);
+
+// A mask's area: the fills of its shapes (and of its children's), in device space.
+void CollectMask(const Instance& instance, const Matrix& parent,
+                 std::vector<std::vector<PathSegment>>& out) {
+    Matrix m = Multiply(parent, instance.matrix);
+    if (instance.kind == InstanceKind::Shape && instance.shape) {
+        for (const ShapePath& fill : instance.shape->fills)
+            out.push_back(ToDevice(m, fill.segments));
+    } else if (instance.kind == InstanceKind::Button && instance.button && instance.movie) {
+        for (const ButtonRecord& record : instance.button->records) {
+            if (!(record.states & kButtonUp)) continue;
+            auto found = instance.movie->characters.find(record.character);
+            if (found == instance.movie->characters.end() || !found->second.shape) continue;
+            Matrix rm = Multiply(m, record.matrix);
+            for (const ShapePath& fill : found->second.shape->fills)
+                out.push_back(ToDevice(rm, fill.segments));
+        }
+    }
+    for (const auto& [depth, child] : instance.children) CollectMask(*child, m, out);
+}
+
+// Children in depth order. A child with a clip depth is not drawn: it masks
+// the children above it up to that depth.
+void DrawChildren(const Instance& instance, const Matrix& m, const Tint& tint, RenderSink& sink) {
+    std::vector<int> masks;  // clip depths of the masks in force, innermost last
+    bool clips = sink.pushClip && sink.popClip;
+    for (const auto& [depth, child] : instance.children) {
+        while (!masks.empty() && depth > masks.back()) {
+            sink.popClip(sink.user);
+            masks.pop_back();
+        }
+        if (child->clipDepth > 0) {
+            if (!clips || child->clipDepth <= depth) continue;
+            std::vector<std::vector<PathSegment>> paths;
+            CollectMask(*child, m, paths);
+            std::vector<ClipPath> clipPaths;
+            for (const auto& path : paths) clipPaths.push_back(ClipPath{path.data(), path.size()});
+            sink.pushClip(sink.user, clipPaths.data(), clipPaths.size());
+            masks.push_back(child->clipDepth);
+            continue;
+        }
+        DrawInstance(*child, m, tint, sink);
+    }
+    for (; !masks.empty(); masks.pop_back()) sink.popClip(sink.user);
+}
+
+void DrawInstance(const Instance& instance, const Matrix& parent, const Tint& parentTint,
                   RenderSink& sink) {
     if (!instance.visible) return;
     Matrix m = Multiply(parent, instance.matrix);
     Tint tint = Combine(parentTint, instance.color);
     switch (instance.kind) {
         case InstanceKind::Shape:
-            if (instance.shape) DrawShape(*instance.shape, m, tint, sink);
+            if (instance.shape) DrawShape(*instance.shape, m, tint, instance.movie.get(), sink);
             return;
         case InstanceKind::Button: {
             if (!instance.button || !instance.movie) return;
@@ -124,7 +203,7 @@ void DrawInstance(const Instance& instance, const Matrix& parent, const Tint& pa
                 auto found = instance.movie->characters.find(record.character);
                 if (found == instance.movie->characters.end() || !found->second.shape) continue;
                 DrawShape(*found->second.shape, Multiply(m, record.matrix),
-                          Combine(tint, record.color), sink);
+                          Combine(tint, record.color), instance.movie.get(), sink);
             }
             return;
         }
@@ -138,7 +217,7 @@ void DrawInstance(const Instance& instance, const Matrix& parent, const Tint& pa
             break;
         default: break;
     }
-    for (const auto& [depth, child] : instance.children) DrawInstance(*child, m, tint, sink);
+    DrawChildren(instance, m, tint, sink);
 }
 
 }  // namespace

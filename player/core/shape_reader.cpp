@@ -1,7 +1,8 @@
 // Shape tags to outlines. Each record is read within the tag's bytes; a
 // style or record cut short ends the outline where it was. Gradients keep
 // their matrix (scaled to gradient space -1..1), spread, focal point and up
-// to 15 stops; bitmap fills paint a neutral grey until pictures are decoded.
+// to 15 stops; bitmap fills keep the picture's id and matrix (pixels to twips); a
+// fill whose picture is missing paints a neutral grey.
 #include "player/core/shape_reader.h"
 
 #include <algorithm>
@@ -84,9 +85,13 @@ void ReadFill(ByteReader& reader, const Format& format, Paint& start, Paint& end
         SetStandIn(start);
         SetStandIn(end);
     } else if (type >= 0x40 && type <= 0x43) {
-        ReadU16(reader);
-        ReadMatrix(reader);
-        if (format.morph) ReadMatrix(reader);
+        // 0x40 repeating, 0x41 clipped; 0x42 and 0x43 the same without smoothing.
+        start.kind = end.kind = PaintKind::Bitmap;
+        start.bitmapId = end.bitmapId = ReadU16(reader);
+        start.matrix = ReadMatrix(reader);
+        end.matrix = format.morph ? ReadMatrix(reader) : start.matrix;
+        start.repeat = end.repeat = type == 0x40 || type == 0x42;
+        start.smooth = end.smooth = type <= 0x41;
         start.argb = end.argb = kBitmapStandIn;
     } else {
         reader.failed = true;  // an unknown style makes the rest unreadable

@@ -1,6 +1,6 @@
 #!/bin/sh
-# make-test-movie's drawings: gradients, discs and texts make a movie file;
-# malformed values are refused with status 1 and no file.
+# make-test-movie's drawings: gradients, discs, texts, pictures and masks make
+# a movie file; malformed values are refused with status 1 and no file.
 #   usage: make_test_movie_drawings.sh MAKE_TEST_MOVIE
 set -u
 tool=$1
@@ -10,7 +10,8 @@ failures=0
 
 "$tool" --width 200 --height 100 --gradient 0,0,200,50:linear:FF0000:0000FF \
     --gradient 0,50,100,50:radial:FFFFFF:000000 --circle 150,75,20:208040 \
-    --text 10,95,30:Kelpo -o "$work/drawings.swf"
+    --text 10,95,30:Kelpo --mask 0,0,50,50 --picture 0,0,100,100:FF0000:00FF00 \
+    -o "$work/drawings.swf"
 if [ $? -ne 0 ] || [ "$(head -c 3 "$work/drawings.swf")" != FWS ]; then
     echo "FAIL: the drawings movie was not written"
     failures=$((failures + 1))
@@ -32,5 +33,10 @@ done <<'CASES'
 --circle|10,10,5:red
 --text|10,10,12:
 --text|10,10:Hi
+--picture|0,0,10,10:FF0000
+--picture|0,0,10:FF0000:00FF00
+--picture|0,0,10,10:FF0000:red
+--mask|0,0,10
+--mask|0,0,10,10:FF0000
 CASES
 exit $failures

@@ -14,6 +14,8 @@ using namespace kelpo::player;
 void Discard(void*, uint32_t) {}
 void DiscardPath(void*, const PathSegment*, size_t, const Paint&) {}
 void DiscardStroke(void*, const PathSegment*, size_t, const Stroke&) {}
+void DiscardClip(void*, const ClipPath*, size_t) {}
+void DiscardPop(void*) {}
 
 }  // namespace
 
@@ -28,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sink.clear = Discard;
         sink.fillPath = DiscardPath;
         sink.strokePath = DiscardStroke;
+        sink.pushClip = DiscardClip;
+        sink.popClip = DiscardPop;
         MovieInfo info = GetMovieInfo(player);
         ViewState view;
         Matrix toDevice = ViewMatrix(info, 320, 240, view);

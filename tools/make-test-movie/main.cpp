@@ -5,7 +5,8 @@
 //                   [--label FRAME:TEXT]... [--fscommand FRAME:COMMAND[:ARGS]]...
 //                   [--actions FRAME:ASSEMBLY]... [--button X,Y,W,H:COMMAND[:ARGS]]...
 //                   [--gradient X,Y,W,H:KIND:RRGGBB:RRGGBB]... [--circle X,Y,R:RRGGBB]...
-//                   [--text X,Y,H:TEXT]... [--tag CODE:HEXBYTES]... -o OUT.swf
+//                   [--text X,Y,H:TEXT]... [--picture X,Y,W,H:RRGGBB:RRGGBB]...
+//                   [--mask X,Y,W,H]... [--tag CODE:HEXBYTES]... -o OUT.swf
 //
 // Frames count from 1. Errors go to standard error with exit status 1.
 #include <algorithm>
@@ -42,6 +43,9 @@ const char kUsage[] =
     "                              radial gradient from the first colour to the second\n"
     "  --circle X,Y,R:RRGGBB       a disc of curved edges (pixels)\n"
     "  --text X,Y,H:TEXT           black text in block letters, baseline at X,Y, H pixels high\n"
+    "  --picture X,Y,W,H:RRGGBB:RRGGBB  a rectangle (pixels) filled with a two by two\n"
+    "                              picture (DefineBitsLossless) of the colours, checkered\n"
+    "  --mask X,Y,W,H              the next drawing shows only inside this rectangle\n"
     "  --tag CODE:HEXBYTES         a raw tag before the first frame\n";
 
 struct UsageError : std::runtime_error {
@@ -207,6 +211,38 @@ void AddText(MovieBuilder& movie, int depth, const std::string& value) {
     movie.Place(depth, movie.Text(font, text, n[0] * t, n[1] * t, n[2] * t, 0xFF000000));
 }
 
+void AddPicture(MovieBuilder& movie, int depth, const std::string& value) {
+    std::string rest;
+    std::vector<int32_t> box = ParseNumbers(value, 4, rest, "--picture");
+    const size_t colon = rest.find(':');
+    if (colon == std::string::npos) throw UsageError("--picture needs X,Y,W,H:RRGGBB:RRGGBB");
+    uint32_t a = ParseRgb(rest.substr(0, colon), "--picture");
+    uint32_t b = ParseRgb(rest.substr(colon + 1), "--picture");
+    const int32_t t = kTwipsPerPixel;
+    ShapeDrawing shape =
+        RectangleShape(box[0] * t, box[1] * t, (box[0] + box[2]) * t, (box[1] + box[3]) * t, 0);
+    shape.bitmap = movie.Bitmap(2, 2, {a, b, b, a}, false);
+    shape.bitmapType = 0x43;  // clipped, sharp
+    shape.bitmapMatrix.scaleX = box[2] * t / 2.0;
+    shape.bitmapMatrix.scaleY = box[3] * t / 2.0;
+    shape.bitmapMatrix.translateX = box[0] * t;
+    shape.bitmapMatrix.translateY = box[1] * t;
+    movie.Place(depth, movie.Shape(shape));
+}
+
+void AddMask(MovieBuilder& movie, int depth, const std::string& value) {
+    std::string rest;
+    std::vector<int32_t> box = ParseNumbers(value + ":", 4, rest, "--mask");
+    if (!rest.empty()) throw UsageError("--mask needs X,Y,W,H, not \"" + value + "\"");
+    const int32_t t = kTwipsPerPixel;
+    Placement mask;
+    mask.depth = depth;
+    mask.character = movie.Shape(
+        RectangleShape(box[0] * t, box[1] * t, (box[0] + box[2]) * t, (box[1] + box[3]) * t, 0));
+    mask.clipDepth = static_cast<uint16_t>(depth + 1);
+    movie.Place(mask);
+}
+
 int Run(int argc, char** argv) {
     FramedMovie movie;
     MovieBuilder drawings;
@@ -223,9 +259,9 @@ int Run(int argc, char** argv) {
             continue;
         }
         static const char* const kValueOptions[] = {
-            "-o",         "--width",  "--height", "--rate",   "--frames", "--version", "--background",
-            "--label",    "--fscommand", "--actions", "--button", "--gradient", "--circle", "--text",
-            "--tag"};
+            "-o",           "--width", "--height",    "--rate",    "--frames", "--version",
+            "--background", "--label", "--fscommand", "--actions", "--button", "--gradient",
+            "--circle",     "--text",  "--picture",   "--mask",    "--tag"};
         bool known = false;
         for (const char* name : kValueOptions) known = known || option == name;
         if (!known) throw UsageError("unknown option " + option);
@@ -275,6 +311,10 @@ int Run(int argc, char** argv) {
             AddCircle(drawings, ++depth, value);
         } else if (option == "--text") {
             AddText(drawings, ++depth, value);
+        } else if (option == "--picture") {
+            AddPicture(drawings, ++depth, value);
+        } else if (option == "--mask") {
+            AddMask(drawings, ++depth, value);
         } else if (option == "--tag") {
             size_t colon = value.find(':');
             if (colon == std::string::npos)

@@ -1,6 +1,8 @@
 // The symbolic movie assembler for the player's tests; see movie_assembler.h.
 #include "tools/movie-writer/movie_assembler.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -487,14 +489,24 @@ TimelineBuilder& TimelineBuilder::PlaceAt(int depth, uint16_t character, const T
 TimelineBuilder& TimelineBuilder::Place(const Placement& placement) {
     std::vector<uint8_t> body;
     uint8_t flags = (placement.move ? 0x01 : 0) | (placement.character ? 0x02 : 0) |
-                    (placement.hasMatrix ? 0x04 : 0) | (placement.hasRatio ? 0x10 : 0) |
-                    (placement.name.empty() ? 0 : 0x20);
+                    (placement.hasMatrix ? 0x04 : 0) | (placement.hasColor ? 0x08 : 0) |
+                    (placement.hasRatio ? 0x10 : 0) | (placement.name.empty() ? 0 : 0x20) |
+                    (placement.clipDepth ? 0x40 : 0);
     PutU8(body, flags);
     PutU16(body, static_cast<uint32_t>(placement.depth));
     if (placement.character) PutU16(body, placement.character);
     if (placement.hasMatrix) Append(body, EncodeMatrix(placement.matrix));
+    if (placement.hasColor) {
+        Bits bits;  // CXFORMWITHALPHA: both terms, 15-bit fields (the widest)
+        bits.Put(3, 2);
+        bits.Put(15, 4);
+        for (int16_t v : placement.colorMult) bits.PutSigned(v, 15);
+        for (int16_t v : placement.colorAdd) bits.PutSigned(v, 15);
+        Append(body, bits.Take());
+    }
     if (placement.hasRatio) PutU16(body, placement.ratio);
     if (!placement.name.empty()) PutText(body, placement.name);
+    if (placement.clipDepth) PutU16(body, placement.clipDepth);
     return RawTag(26, body);
 }
 
@@ -629,7 +641,11 @@ uint16_t MovieBuilder::Shape(const ShapeDrawing& shape) {
         PutU8(body, 0);
     }
     PutU8(body, shape.filled ? 1 : 0);
-    if (shape.filled && !shape.gradient.empty()) {
+    if (shape.filled && shape.bitmap) {
+        PutU8(body, shape.bitmapType);
+        PutU16(body, shape.bitmap);
+        Append(body, EncodeMatrix(shape.bitmapMatrix));
+    } else if (shape.filled && !shape.gradient.empty()) {
         PutGradient(body, shape.gradient[0]);
     } else if (shape.filled) {
         PutU8(body, 0x00);
@@ -652,6 +668,45 @@ uint16_t MovieBuilder::Shape(const ShapeDrawing& shape) {
     bits.Put(0, 6);  // end of shape
     Append(body, bits.Take());
     Append(dictionary_, EncodeTag(shape.shape4 ? 83 : alpha ? 32 : 2, body));
+    return id;
+}
+
+uint16_t MovieBuilder::Bitmap(int width, int height, const std::vector<uint32_t>& argb,
+                              bool alpha) {
+    std::vector<uint8_t> pixels;
+    for (uint32_t p : argb) {
+        uint32_t a = alpha ? p >> 24 : 0xFF;
+        // Lossless2 stores colours premultiplied by alpha.
+        auto channel = [&](int shift) {
+            return alpha ? ((p >> shift) & 0xFF) * a / 255 : (p >> shift) & 0xFF;
+        };
+        pixels.push_back(static_cast<uint8_t>(alpha ? a : 0));
+        pixels.push_back(static_cast<uint8_t>(channel(16)));
+        pixels.push_back(static_cast<uint8_t>(channel(8)));
+        pixels.push_back(static_cast<uint8_t>(channel(0)));
+    }
+    uLongf size = compressBound(static_cast<uLong>(pixels.size()));
+    std::vector<uint8_t> packed(size);
+    compress(packed.data(), &size, pixels.data(), static_cast<uLong>(pixels.size()));
+    packed.resize(size);
+    std::vector<uint8_t> rest;
+    PutU8(rest, 5);
+    PutU16(rest, static_cast<uint32_t>(width));
+    PutU16(rest, static_cast<uint32_t>(height));
+    Append(rest, packed);
+    return Definition(alpha ? 36 : 20, rest);
+}
+
+void MovieBuilder::DefinitionTag(uint16_t code, const std::vector<uint8_t>& body) {
+    Append(dictionary_, EncodeTag(code, body));
+}
+
+uint16_t MovieBuilder::Definition(uint16_t code, const std::vector<uint8_t>& rest) {
+    uint16_t id = nextId_++;
+    std::vector<uint8_t> body;
+    PutU16(body, id);
+    Append(body, rest);
+    Append(dictionary_, EncodeTag(code, body));
     return id;
 }
 

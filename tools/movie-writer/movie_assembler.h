@@ -56,13 +56,18 @@ struct ShapeDrawing {
     int32_t startX = 0, startY = 0;
     std::vector<ShapeEdge> edges;
     std::vector<ShapeGradient> gradient;  // one: the fill is this gradient (DefineShape3)
-    bool shape4 = false;                 // DefineShape4 with caps and joins
-    uint8_t cap = 0, join = 0;           // 0 round; cap 1 none, 2 square; join 1 bevel, 2 miter
-    uint32_t fill = 0xFF0000;            // 0xRRGGBB, or 0xAARRGGBB with `alpha`
+    bool shape4 = false;                  // DefineShape4 with caps and joins
+    uint8_t cap = 0, join = 0;            // 0 round; cap 1 none, 2 square; join 1 bevel, 2 miter
+    uint32_t fill = 0xFF0000;             // 0xRRGGBB, or 0xAARRGGBB with `alpha`
     bool filled = true;
     uint16_t lineWidth = 0;
     uint32_t lineColor = 0x000000;
     bool alpha = false;  // DefineShape3 with RGBA colours
+    // A bitmap fill instead of the colour: the picture's id (from Bitmap()),
+    // 0x40 repeating or 0x41 clipped, and the matrix from pixels to twips.
+    uint16_t bitmap = 0;
+    uint8_t bitmapType = 0x41;
+    TestMatrix bitmapMatrix;
 };
 ShapeDrawing RectangleShape(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t fill);
 ShapeDrawing TriangleShape(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -77,6 +82,12 @@ struct Placement {
     bool hasRatio = false;
     uint16_t ratio = 0;  // morph shapes
     std::string name;
+    // Colour transform with alpha, RGBA: channel * mult / 256 + add
+    // (each within -16384..16383).
+    bool hasColor = false;
+    int16_t colorMult[4] = {256, 256, 256, 256};
+    int16_t colorAdd[4] = {0, 0, 0, 0};
+    uint16_t clipDepth = 0;  // not 0: a mask over the depths above up to this one
 };
 
 // A timeline: the main one or a sprite's.
@@ -131,6 +142,13 @@ public:
     // DefineText2 of `text` in a font from Font(): baseline at (x, y), height in twips.
     uint16_t Text(uint16_t font, const std::string& text, int32_t x, int32_t y, int32_t height,
                   uint32_t argb);
+    // DefineBitsLossless (opaque) or DefineBitsLossless2 (`alpha`) of
+    // 0xAARRGGBB pixels, top row first, stored as 32-bit pixels.
+    uint16_t Bitmap(int width, int height, const std::vector<uint32_t>& argb, bool alpha);
+    // A definition tag of any code whose body starts with a new id; `rest` follows the id.
+    uint16_t Definition(uint16_t code, const std::vector<uint8_t>& rest);
+    // Any tag among the definitions (JPEGTables, say).
+    void DefinitionTag(uint16_t code, const std::vector<uint8_t>& body);
     uint16_t NextId() const { return nextId_; }
     // The file; the header's frame count is the frames shown unless set.
     std::vector<uint8_t> Bytes(bool compressed = false) const;

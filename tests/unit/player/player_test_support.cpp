@@ -1,6 +1,8 @@
 // Recording host and sink for the player core's tests.
 #include "tests/unit/player/player_test_support.h"
 
+#include <cstdio>
+
 namespace kelpo::player::testing {
 
 RecordingSink::RecordingSink() {
@@ -9,6 +11,9 @@ RecordingSink::RecordingSink() {
         static_cast<RecordingSink*>(user)->clears.push_back(argb);
     };
     sink.fillPath = [](void* user, const PathSegment* segments, size_t count, const Paint& paint) {
+        char text[32];
+        std::snprintf(text, sizeof text, "fill %08X", static_cast<unsigned>(paint.argb));
+        static_cast<RecordingSink*>(user)->events.push_back(text);
         static_cast<RecordingSink*>(user)->paths.push_back(
             DrawnPath{true, std::vector<PathSegment>(segments, segments + count), paint.argb, 0,
                       paint, Stroke()});
@@ -17,10 +22,18 @@ RecordingSink::RecordingSink() {
                          const Stroke& stroke) {
         Paint paint;
         paint.argb = stroke.argb;
+        static_cast<RecordingSink*>(user)->events.push_back("stroke");
         static_cast<RecordingSink*>(user)->paths.push_back(
             DrawnPath{false, std::vector<PathSegment>(segments, segments + count), stroke.argb,
                       stroke.width, paint, stroke});
     };
+    sink.pushClip = [](void* user, const ClipPath* paths, size_t count) {
+        auto* self = static_cast<RecordingSink*>(user);
+        self->events.push_back("push " + std::to_string(count));
+        for (size_t i = 0; i < count; ++i)
+            self->clipPaths.emplace_back(paths[i].segments, paths[i].segments + paths[i].count);
+    };
+    sink.popClip = [](void* user) { static_cast<RecordingSink*>(user)->events.push_back("pop"); };
 }
 
 PlayerFixture::PlayerFixture() : recorded_(std::make_unique<Recorded>()) {

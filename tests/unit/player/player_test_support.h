@@ -34,6 +34,9 @@ struct DrawnPath {
 struct RecordingSink {
     std::vector<uint32_t> clears;
     std::vector<DrawnPath> paths;
+    // Fills, strokes and clips in order: "fill AARRGGBB", "stroke", "push N" (N paths), "pop".
+    std::vector<std::string> events;
+    std::vector<std::vector<PathSegment>> clipPaths;  // every pushed path
     RenderSink sink;
     RecordingSink();
 };

@@ -1,7 +1,8 @@
 // Movies as authored, drawn by the control: gradients (their two ends and
 // their middle), curves (inside and outside the curved edge), alpha blended
 // colours, anti-aliased edges, line caps, texts in embedded fonts (pixels where the glyphs are, none
-// between their strokes) and morphs at a ratio. Each picture is also saved
+// between their strokes), morphs at a ratio, pictures (clipped, and
+// repeating under a colour transform) and a mask. Each picture is also saved
 // in the output folder for people to look at.
 #include <gtest/gtest.h>
 
@@ -131,9 +132,54 @@ const MovieCase kCases[] = {
          movie.Place(place);
      },
      {{90, 50, 0x808000, 2}, {110, 50, kWhite, 0}}},
+    {"picture",
+     [](MovieBuilder& movie) {
+         // Two by two pixels, each 20 device pixels, clipped to a 40 by 40 box.
+         uint16_t picture =
+             movie.Bitmap(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000}, false);
+         ShapeDrawing box = RectangleShape(20 * kPx, 20 * kPx, 60 * kPx, 60 * kPx, 0);
+         box.bitmap = picture;
+         box.bitmapType = 0x43;  // clipped, not smoothed
+         box.bitmapMatrix.scaleX = box.bitmapMatrix.scaleY = 20 * kPx;
+         box.bitmapMatrix.translateX = box.bitmapMatrix.translateY = 20 * kPx;
+         movie.Place(1, movie.Shape(box));
+     },
+     {{30, 30, 0xFF0000, 8},
+      {50, 30, 0x00FF00, 8},
+      {30, 50, 0x0000FF, 8},
+      {50, 50, 0x000000, 8},
+      {70, 30, kWhite, 0}}},
+    {"picture_repeat_tinted",
+     [](MovieBuilder& movie) {
+         // One red and one blue column of 10 pixels, repeated across the box
+         // and drawn at half alpha.
+         uint16_t picture = movie.Bitmap(2, 1, {0xFFFF0000, 0xFF0000FF}, true);
+         ShapeDrawing box = RectangleShape(0, 0, 100 * kPx, 100 * kPx, 0);
+         box.bitmap = picture;
+         box.bitmapType = 0x42;  // repeating, not smoothed
+         box.bitmapMatrix.scaleX = box.bitmapMatrix.scaleY = 10 * kPx;
+         Placement place;
+         place.character = movie.Shape(box);
+         place.hasColor = true;
+         place.colorMult[3] = 128;
+         movie.Place(place);
+     },
+     {{5, 50, 0xFF7F7F, 8}, {15, 50, 0x7F7FFF, 8}, {65, 50, 0xFF7F7F, 8}, {150, 50, kWhite, 0}}},
+    {"mask",
+     [](MovieBuilder& movie) {
+         // A 100 by 50 mask over a red box at depth 2; the blue box at depth 3 is outside it.
+         Placement mask;
+         mask.character = movie.Shape(RectangleShape(0, 0, 100 * kPx, 50 * kPx, 0x00FF00));
+         mask.clipDepth = 2;
+         movie.Place(mask);
+         movie.Place(2, movie.Shape(RectangleShape(0, 0, 200 * kPx, 100 * kPx, 0xFF0000)));
+         movie.Place(
+             3, movie.Shape(RectangleShape(150 * kPx, 75 * kPx, 200 * kPx, 100 * kPx, 0x0000FF)));
+     },
+     {{50, 25, 0xFF0000, 0}, {150, 25, kWhite, 0}, {50, 75, kWhite, 0}, {175, 90, 0x0000FF, 0}}},
 };
 
-TEST(ControlMovieDrawing, ShapesGradientsTextsAndMorphsAsAuthored) {
+TEST(ControlMovieDrawing, ShapesGradientsTextsMorphsPicturesAndMasksAsAuthored) {
     for (const MovieCase& c : kCases) {
         SCOPED_TRACE(c.name);
         MovieHeader header;
