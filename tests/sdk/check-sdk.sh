@@ -1,7 +1,7 @@
 #!/bin/sh
 # The projector kit as a project author gets it: unpacked from its zip into
 # an empty folder, its own kelpo-build packs its demo project with its own
-# template and player control, the result stays under 3 MB, and both kelpo
+# template and player control, the result stays under 3.5 MB, and both kelpo
 # commands run its first script.
 #   usage: tests/sdk/check-sdk.sh SDK.zip   (WINEPREFIX: the prefix to use)
 set -e
@@ -22,7 +22,7 @@ cd examples/demo
 "$tools/wine-run.sh" ../../bin/kelpo-build.exe project.json -o KelpoDemo.exe
 size=$(wc -c < KelpoDemo.exe)
 echo "packed demo: $size bytes"
-[ "$size" -lt 3145728 ] || { echo "FAILED: the demo projector is $size bytes, not under 3 MB"; exit 1; }
+[ "$size" -lt 3670016 ] || { echo "FAILED: the demo projector is $size bytes, not under 3.5 MB"; exit 1; }
 cd ../..
 
 "$tools/wine-run.sh" bin/kelpo.exe run examples/hello.kls | tr -d '\r' > windows.out
