@@ -55,10 +55,17 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-# fetch PACKAGE: unpacks Debian's source package and prints its folder.
+# fetch PACKAGE FOLDER: unpacks Debian's source package and prints its folder.
+# The newest version listed may not be served yet (a security update whose
+# sources the mirror lacks): the other versions the index lists are tried,
+# newest first.
 fetch() {
-    (cd "$work" && apt-get source -qq "$1" >/dev/null 2>&1) || return 1
-    ls -d "$work/$2"-*/ | head -1
+    if ! (cd "$work" && apt-get source -qq "$1" >/dev/null 2>&1); then
+        for version in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -rV | uniq); do
+            (cd "$work" && apt-get source -qq "$1=$version" >/dev/null 2>&1) && break
+        done
+    fi
+    ls -d "$work/$2"-*/ 2>/dev/null | head -1 | grep . || return 1
 }
 # The project's cross toolchains (the libraries are C: any thread model does).
 toolchain() {

@@ -29,7 +29,8 @@ if [ -n "$missing" ]; then
     SUDO=""
     if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
     export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -qq
+    # A stale list (the i386 one has been) must not stop the install of the rest.
+    $SUDO apt-get update -qq || echo "setup: apt-get update reported a problem; installing with the lists there are"
     # shellcheck disable=SC2086
     $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
