@@ -77,8 +77,20 @@ int RemoveStaleInstanceFolders() {
         if (DeleteFileA((folder + kInstanceLockName).c_str())) stale.push_back(folder);
     } while (FindNextFileA(search, &found));
     FindClose(search);
-    for (const std::string& folder : stale) RemoveFolderTree(folder);
-    return static_cast<int>(stale.size());
+    int removed = 0;
+    for (const std::string& folder : stale) {
+        if (RemoveFolderTree(folder)) {
+            ++removed;
+            continue;
+        }
+        // Something inside is still held (a program the dead projector
+        // started): a lock that nobody holds marks the folder for the next
+        // start to try again.
+        HANDLE mark = CreateFileA((folder + kInstanceLockName).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
+    }
+    return removed;
 }
 
 }  // namespace kelpo

@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kHighestVersion = 50;
 // Larger declared lengths are not believed: the body is inflated no further.
-constexpr uint32_t kLargestBody = 512u << 20;
+// The player control plays no movie larger than this either.
+constexpr uint32_t kLargestBody = 64u << 20;
 
 MovieCheck Verdict(MovieVerdict verdict, std::string problem) {
     return MovieCheck{verdict, std::move(problem)};

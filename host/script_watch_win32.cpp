@@ -19,6 +19,7 @@ namespace {
 
 constexpr ULONGLONG kAskOnCloseAfter = 2000;  // ms a run has taken when a close is asked for
 constexpr ULONGLONG kAskOnInputAfter = 10000;  // ms a run has taken when input waits
+constexpr ULONGLONG kAskUnshownAfter = 10000;  // ms a run has taken with no window shown
 constexpr ULONGLONG kWaitGrace = 10000;        // ms left alone after Wait
 constexpr DWORD kWatchPeriod = 250;
 
@@ -30,6 +31,10 @@ struct Watch {
     unsigned serial = 0;      // counts outermost runs
     bool closeAsked = false;  // seen by a poll
     bool inputWaiting = false;
+    // False while the thread shows no window (an endless Initialize runs
+    // before the main window appears): nobody can ask to close, so the
+    // prompt comes by itself after a longer time.
+    bool windowShown = true;
     ULONGLONG quietUntil = 0;
     std::string title;
     HANDLE quit = nullptr;
@@ -61,6 +66,7 @@ void Began(void* user, ScriptContext* context) {
         ++watch->serial;
         watch->closeAsked = false;
         watch->inputWaiting = false;
+        watch->windowShown = true;
         watch->quietUntil = 0;
     }
     watch->running.push_back(context);
@@ -101,13 +107,28 @@ bool CloseRequestWaiting() {
     return false;
 }
 
+BOOL CALLBACK FindShownWindow(HWND window, LPARAM found) {
+    if (!IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// Whether the GUI thread has a top-level window on screen.
+bool ThreadShowsWindow() {
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 void Poll(void* user, ScriptContext*) {
     auto* watch = static_cast<Watch*>(user);
     bool close = CloseRequestWaiting();
     bool input = HIWORD(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON)) != 0;
+    bool shown = ThreadShowsWindow();
     std::lock_guard<std::mutex> hold(watch->lock);
     watch->closeAsked = watch->closeAsked || close;
     watch->inputWaiting = watch->inputWaiting || input;
+    watch->windowShown = shown;
 }
 
 struct PromptRun {
@@ -131,7 +152,8 @@ DWORD WINAPI WatchThread(void* user) {
         if (taken < kAskOnCloseAfter) continue;
         RequestPoll(watch->running.back());
         bool ask = now >= watch->quietUntil &&
-                   (watch->closeAsked || (watch->inputWaiting && taken >= kAskOnInputAfter));
+                   (watch->closeAsked || (watch->inputWaiting && taken >= kAskOnInputAfter) ||
+                    (!watch->windowShown && taken >= kAskUnshownAfter));
         if (!ask) continue;
         PromptRun run{watch, watch->serial};
         hold.unlock();

@@ -29,6 +29,13 @@ stop_runaway() {
     grep -q "A script is not responding" prompt.out || fail "the prompt says: $(tr '\n' '|' < prompt.out)"
 }
 
+# stop_unshown_runaway: nobody can ask a projector whose window never
+# showed to close; the prompt must come by itself.
+stop_unshown_runaway() {
+    windows "$peer" button 60 "$case" 3 > prompt.out || fail "no prompt"
+    grep -q "A script is not responding" prompt.out || fail "the prompt says: $(tr '\n' '|' < prompt.out)"
+}
+
 # ---- Files that are not movies are refused with the file and the field;
 # a movie cut short packs with a warning.
 new_case refused
@@ -73,7 +80,7 @@ new_case endless_init
 movie --frames 2 -o movie.swf
 printf 'Application.traceToFile("trace.txt");\nvar n = 0;\nwhile (true) { n++; }\n' > init.kls
 build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" }'
-stop_runaway &
+stop_unshown_runaway &
 run
 wait
 expect_trace trace.txt "Script error in Initialize (line 2): Runtime error: script stopped" once
