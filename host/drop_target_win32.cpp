@@ -157,7 +157,12 @@ public:
         if (bytes.empty()) return DV_E_FORMATETC;
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
         if (!block) return E_OUTOFMEMORY;
-        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+        void* locked = GlobalLock(block);
+        if (!locked) {
+            GlobalFree(block);
+            return E_OUTOFMEMORY;
+        }
+        std::memcpy(locked, bytes.data(), bytes.size());
         GlobalUnlock(block);
         medium->tymed = TYMED_HGLOBAL;
         medium->hGlobal = block;

@@ -154,7 +154,8 @@ void ApplyTopmost(HWND frame, uint32_t behaviourFlags, bool show) {
 }
 
 void ApplyMiscOptions(CMainFrame& frame, const MiscSettings& misc) {
-    if (misc.flags & kMiscUseHelpFile) frame.SetHelpFile(misc.helpFile);
+    // Unticking "Use help file" in the option sheet takes the file away at once.
+    frame.SetHelpFile((misc.flags & kMiscUseHelpFile) ? misc.helpFile : std::string());
     SendMessageA(frame.Handle(), kBackgroundMessage, 0, static_cast<LPARAM>(misc.flags));
 }
 

@@ -2,6 +2,8 @@
 // or of the player window copied to it as bitmaps.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "hostobjects/option_objects.h"
@@ -42,9 +44,12 @@ bool OpenOwned() {
 RECT ArgumentRect(const Value* args) {
     for (int k = 1; k <= 4; ++k)
         if (!IsIntegerArg(args, k)) return RECT{};
-    LONG x = static_cast<LONG>(args[1].integer), y = static_cast<LONG>(args[2].integer);
-    return RECT{x, y, x + static_cast<LONG>(args[3].integer),
-                y + static_cast<LONG>(args[4].integer)};
+    // Bounded so that the corners cannot overflow: no screen is larger.
+    auto coordinate = [&](int k) {
+        return static_cast<LONG>(std::clamp<int64_t>(args[k].integer, -32767, 32767));
+    };
+    LONG x = coordinate(1), y = coordinate(2);
+    return RECT{x, y, x + coordinate(3), y + coordinate(4)};
 }
 
 // Copies `area` of the window's (or the screen's) device context.
@@ -78,7 +83,12 @@ bool CopyText(ScriptContext* context, const Value* args) {
         return false;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     if (!block) return false;
-    memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    void* locked = GlobalLock(block);
+    if (!locked) {
+        GlobalFree(block);
+        return false;
+    }
+    memcpy(locked, text.c_str(), text.size() + 1);
     GlobalUnlock(block);
     bool copied = false;
     if (OpenOwned()) {

@@ -365,8 +365,14 @@ void UpdateItem(HMENU menu, UINT id, const std::string& name) {
             value = MakeUndefined();
             std::string caption;
             if (GetProperty(context, state.object, InternAtom(context, "caption"), &value) &&
-                value.tag == ValueTag::String && BoundedAnsi(context, value, kMaxCaption, caption))
-                ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING, id, caption.c_str());
+                value.tag == ValueTag::String && BoundedAnsi(context, value, kMaxCaption, caption)) {
+                // Only the text: the item keeps its state, default mark and icon.
+                MENUITEMINFOA item{};
+                item.cbSize = sizeof item;
+                item.fMask = MIIM_STRING;
+                item.dwTypeData = caption.data();
+                SetMenuItemInfoA(menu, id, FALSE, &item);
+            }
         });
 }
 

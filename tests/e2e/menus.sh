@@ -67,15 +67,22 @@ var sub = new Menu(); sub.createPopupMenu(); sub.appendItem("deep", "&Deep");
 var nested = popup.appendItem(sub, "&More");
 var removed = popup.removeItem(9);
 var updated = "";
-Menu.onUpdateItem = function(name, state) { updated = updated + name + ","; if (name == "blue") state.caption = "&Navy"; };
+Menu.onUpdateItem = function(name, state) {
+  updated = updated + name + ",";
+  if (name == "blue") state.caption = "&Navy";
+  // A new caption keeps the state set beside it.
+  if (name == "red") { state.enable = false; state.check = true; state.caption = "&Rose"; }
+};
 var first = popup.show(10, 10);
 var second = popup.show();
 var secondNull = second === null;
+var third = popup.show();
 DataFile.save("popup.ini", "created", "added", "inserted", "nested", "removed", "first", "secondNull", "updated");
 KLS
 build '"movies": { "files": ["movie.swf"] }, "scripts": { "Show": "show.kls" }'
 (windows "$peer" popupkey 20 n > first.out || true
  windows "$peer" popupkey 10 esc > second.out || true
+ windows "$peer" popupstate 10 > third.out || true
  sleep 1; windows "$peer" close 5 > /dev/null) &
 run
 wait
@@ -86,7 +93,9 @@ expect_value popup.ini nested true
 expect_value popup.ini removed false
 expect_value popup.ini first blue
 expect_value popup.ini secondNull true
-expect_value popup.ini updated "green,red,blue,green,red,blue,"
+expect_value popup.ini updated "green,red,blue,green,red,blue,green,red,blue,"
 grep -q '^after: closed$' second.out || fail "the pop-up stayed open after Esc: $(cat second.out)"
+grep -q -x -F 'item: &Rose grayed checked' third.out || fail "the renamed item lost its state: $(tr '\n' '|' < third.out)"
+grep -q -x -F 'item: &Navy' third.out || fail "the pop-up: $(tr '\n' '|' < third.out)"
 
 report "menus"

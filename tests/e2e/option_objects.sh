@@ -338,6 +338,11 @@ KLS
     run
     wait
     [ -s "$shots/status-bar.bmp" ] || fail "no screenshot"
+    # The progress bar's colour fills part of the bar at the window's bottom.
+    green=$(convert "$shots/status-bar.bmp" -gravity South -crop x24+0+0 +repage -fuzz 10% \
+        -fill black +opaque "#00A000" -fill white -opaque "#00A000" -format "%[fx:mean]" info: 2>/dev/null || echo 0)
+    awk -v g="$green" 'BEGIN { exit !(g > 0.01 && g < 0.6) }' ||
+        fail "the status bar's progress is not drawn in its colour (share $green)"
 fi
 
 report "option objects"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The option sheet and the about box in the real projector under Wine: the
-# sheet opened by the "Config..." command, a page changed by the peer and
+# sheet opened by "Config..." in the context menu, a page changed by the peer and
 # accepted, the options stored in the registry and the window changed at
 # once; the about box opened by Application.about() with the project's
 # texts and links, read by the peer; the about box playing the movie, and
@@ -21,8 +21,11 @@ Application.setInterval(save, 200);
 KLS
 build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" },
   "behaviour": { "contextMenu": ["configure", "about"], "flags": ["autoPlay"] }'
-# The sheet is closed when the script has seen the change (at most 20 s).
-(sleep 2; windows "$peer" post 10 0x112 32777 0 > /dev/null || true
+# The sheet is opened from the context menu (Config... is the second item
+# from the bottom) and closed when the script has seen the change (at most
+# 20 s). The stored options are read before and after.
+(sleep 2; windows reg query "HKCU\\Software\\$key\\Test\\Settings" /v Options > reg-before.out 2>&1 || true
+ windows "$peer" contextmenu 10 100 100 up,up,enter > menu.out || true
  windows "$peer" sheet 20 Options 3 "Always on top" > sheet.out || true
  for i in $(seq 100); do grep -q '^value=true' sheet.ini 2>/dev/null && break; sleep 0.2; done
  windows "$peer" measure 10 > measure.out || true
@@ -36,6 +39,8 @@ exstyle=$(sed -n 's/^exstyle: //p' measure.out)
 [ $(( ${exstyle:-0} & 8 )) -eq 8 ] || fail "the window is not on top: exstyle ${exstyle:-none}"
 windows reg query "HKCU\\Software\\$key\\Test\\Settings" /v Options > reg.out 2>&1 || true
 grep -q 'Options.*REG_BINARY' reg.out || fail "no options in the registry: $(cat reg.out)"
+grep -q 'Options.*REG_BINARY' reg-before.out || fail "no options stored at start: $(cat reg-before.out)"
+! cmp -s reg-before.out reg.out || fail "accepting the sheet stored nothing new: $(cat reg.out)"
 
 # ---- The about box: product, version, copyright, both links, memory.
 new_case about
