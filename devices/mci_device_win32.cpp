@@ -79,7 +79,9 @@ LRESULT CALLBACK PlaybackWindowProc(HWND window, UINT message, WPARAM wParam, LP
             // WM_PAINT covers the whole client area; erasing first flickers.
             return 1;
         case MM_MCINOTIFY:
-            if (device != nullptr && device->onNotify != nullptr)
+            // A late notice of a device this instance has closed is not its own.
+            if (device != nullptr && device->onNotify != nullptr &&
+                static_cast<MCIDEVICEID>(lParam) == device->id)
                 device->onNotify(device, static_cast<int>(wParam));
             return 0;
     }
@@ -231,7 +233,14 @@ void Seek(MciDevice* device, DWORD where) {
     MCI_SEEK_PARMS seek{};
     seek.dwCallback = Callback(device);
     DWORD flags = CommandFlags(device) | where;
-    if (where == MCI_TO) seek.dwTo = Position(device->to);
+    if (where == MCI_TO) {
+        // "seek" with `to` not given names no place to go.
+        if (device->to < 0) {
+            device->lastError = MCIERR_MISSING_PARAMETER;
+            return;
+        }
+        seek.dwTo = Position(device->to);
+    }
     device->lastError = Send(device, MCI_SEEK, flags, &seek);
 }
 

@@ -337,7 +337,7 @@ void CallChangeHandler(SoundControl slot) {
         roots.Push(handler);
         Value self = ClassObject(context, engine->soundClass, kSoundGlobal);
         roots.Push(self);
-        CallValue(context, &self, &handler, 0, args);
+        CallValue(context, &self, &handler, 1, args);
     });
 }
 

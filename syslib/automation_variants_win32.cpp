@@ -251,7 +251,10 @@ bool ScriptToArgument(ScriptContext* context, AutomationClass* klass, const Valu
             case VT_DISPATCH: {
                 IUnknown* unknown = UnknownOf(context, klass, value);
                 if (unknown == nullptr) return false;
-                slot->store.unknown = unknown;  // borrowed: the script's object keeps it
+                // A reference of the call's own: a callee may release what it
+                // is handed and put another object in its place.
+                unknown->AddRef();
+                slot->store.unknown = unknown;
                 break;
             }
             case VT_R4:
@@ -344,6 +347,10 @@ bool ScriptToArgument(ScriptContext* context, AutomationClass* klass, const Valu
 
 void ClearArgument(ArgumentSlot* slot) {
     if (slot->variant.vt == (VT_BYREF | VT_BSTR)) SysFreeString(slot->store.bstr);
+    if ((slot->variant.vt == (VT_BYREF | VT_UNKNOWN) ||
+         slot->variant.vt == (VT_BYREF | VT_DISPATCH)) &&
+        slot->store.unknown)
+        slot->store.unknown->Release();
     if (slot->variant.vt == (VT_BYREF | VT_VARIANT)) VariantClear(&slot->referenced);
     if ((slot->variant.vt & VT_BYREF) == 0) VariantClear(&slot->variant);
     VariantInit(&slot->variant);

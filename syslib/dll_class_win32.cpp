@@ -310,7 +310,9 @@ size_t ReadableBytes(uintptr_t address, size_t wanted) {
         const void* at = reinterpret_cast<const void*>(address + readable);
         if (VirtualQuery(at, &info, sizeof info) == 0 || info.State != MEM_COMMIT) break;
         DWORD protect = info.Protect & 0xFF;
-        if ((info.Protect & PAGE_GUARD) || protect == PAGE_NOACCESS || protect == 0) break;
+        if ((info.Protect & PAGE_GUARD) || protect == PAGE_NOACCESS || protect == PAGE_EXECUTE ||
+            protect == 0)
+            break;
         uintptr_t end = reinterpret_cast<uintptr_t>(info.BaseAddress) + info.RegionSize;
         readable = end - address;
     }

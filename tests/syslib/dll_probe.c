@@ -64,6 +64,19 @@ EXPORT double __stdcall probe_reals_std(float a, double b, int32_t c, float d, d
     return reals(a, b, c, d, e, f, g, h);
 }
 
+/* Doubles first, third and fourth with floats between (on x64 each of the
+   first four takes its own XMM register) and a float past them. */
+static double front(double a, float b, double c, double d, float e) {
+    snprintf(record, sizeof record, "front %.3f %.3f %.3f %.3f %.3f", a, b, c, d, e);
+    return a + b + c + d + e;
+}
+EXPORT double __cdecl probe_reals_front(double a, float b, double c, double d, float e) {
+    return front(a, b, c, d, e);
+}
+EXPORT double __stdcall probe_reals_front_std(double a, float b, double c, double d, float e) {
+    return front(a, b, c, d, e);
+}
+
 EXPORT float __cdecl probe_half(float x) { return x / 2; }
 EXPORT float __stdcall probe_half_std(float x) { return x / 2; }
 EXPORT int64_t __cdecl probe_product(int64_t a, int32_t b) { return a * b; }
@@ -130,6 +143,12 @@ EXPORT int32_t __stdcall probe_blocks_std(int32_t head, Block6 a, Block8 b, Bloc
 EXPORT Block16 __cdecl probe_block16(int32_t seed) {
     Block16 r;
     FILL(r, 16, seed);
+    return r;
+}
+/* On x86 the callee pops the hidden result pointer with its arguments. */
+EXPORT Block16 __stdcall probe_block16_std(int32_t seed, int32_t step) {
+    Block16 r;
+    FILL(r, 16, seed * step);
     return r;
 }
 #ifdef _WIN64
