@@ -90,7 +90,8 @@ uint8_t MaskedChannel(uint32_t pixel, uint32_t mask) {
 // Expands RLE8 or RLE4 pixels into 8-bit indexes of a bottom-up picture.
 // Runs that leave the picture are cut at its edge; the data is bounded.
 void ExpandRle(const uint8_t* p, const uint8_t* end, bool four, Dib* dib) {
-    int32_t x = 0, y = 0;
+    // Wide enough that no run of records can wrap them; deltas stop at the edge.
+    int64_t x = 0, y = 0;
     auto put = [&](uint8_t index) {
         if (x < dib->width && y < dib->height) DibRow(*dib, y)[x] = index;
         x++;
@@ -111,7 +112,7 @@ void ExpandRle(const uint8_t* p, const uint8_t* end, bool four, Dib* dib) {
             return;
         } else if (value == 2) {  // delta
             if (end - p < 2) return;
-            x += p[0];
+            x = std::min<int64_t>(x + p[0], dib->width);
             y += p[1];
             p += 2;
         } else {  // absolute run of `value` pixels, padded to 2 bytes
@@ -175,12 +176,22 @@ bool DibFromPacked(const uint8_t* data, size_t size, size_t bitsOffset, Dib* dib
         if (headerSize == 40) tableAt += 12;
     }
     size_t entries = 0;
+    // Pictures of more than 8 bits may still carry a table (of `used`
+    // entries) that the pixels follow.
+    uint64_t tableEntries = used;
     if (bitCount <= 8) {
         entries = used != 0 && used < (1u << bitCount) ? used : 1u << bitCount;
-        if (tableAt + entries * entrySize > size) return false;
+        tableEntries = entries;
     }
-    size_t pixelsAt = bitsOffset != 0 ? bitsOffset : tableAt + entries * entrySize;
+    if (tableAt + tableEntries * entrySize > size) return false;
+    size_t pixelsAt = bitsOffset != 0 ? bitsOffset : tableAt + tableEntries * entrySize;
     if (pixelsAt > size) return false;
+    const bool runs = compression == kRle8 || compression == kRle4;
+    // Refused before the picture is allocated: rows the data cannot hold.
+    if (!runs && static_cast<uint64_t>(DibRowSize(static_cast<int32_t>(width), bitCount)) *
+                         static_cast<uint64_t>(height) >
+                     size - pixelsAt)
+        return false;
 
     Dib out;
     if (!MakeDib(&out, static_cast<int32_t>(width), static_cast<int32_t>(height), outCount)) {

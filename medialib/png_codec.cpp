@@ -73,6 +73,11 @@ bool DecodePng(png_structp png, png_infop info, PngRead* state) {
     png_set_read_fn(png, &state->source, ReadFromMemory);
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
     png_set_chunk_malloc_max(png, 16u << 20);
+    // Texts, profiles and the other ancillary chunks are not needed for the
+    // picture (libpng would decompress and keep every one of them): all but
+    // the critical chunks and tRNS are skipped unread.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_cache_max(png, 16);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (!DibSizeAllowed(width, height, 24) || !RowsCanFollow(png, info, state->source)) return false;
@@ -132,11 +137,14 @@ bool DecodePng(png_structp png, png_infop info, PngRead* state) {
 
 void WriteToMemory(png_structp png, png_bytep from, png_size_t count) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bool full = false;
     try {
         out->insert(out->end(), from, from + count);
     } catch (const std::bad_alloc&) {
-        png_error(png, "out of memory");
+        full = true;
     }
+    // libpng's error jump must not leave from inside the handler.
+    if (full) png_error(png, "out of memory");
 }
 
 void FlushNothing(png_structp) {}

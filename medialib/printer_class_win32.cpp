@@ -703,7 +703,8 @@ int PrinterProperty(ScriptContext* context, NativeClass* klass, void* data, int 
         case kPageCount: {
             int32_t count = ToInt32(context, *io);
             job->info.minPage = 0;
-            job->info.maxPage = std::min(count - 1, kOpenLastPage - 1);
+            job->info.maxPage = static_cast<int32_t>(
+                std::min<int64_t>(int64_t{count} - 1, kOpenLastPage - 1));
             job->info.fromPage = 0;
             job->info.toPage = job->info.maxPage;
             break;

@@ -146,6 +146,10 @@ HGLOBAL GlobalCopy(const std::vector<BYTE>& bytes) {
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     if (copy == nullptr) return nullptr;
     void* to = GlobalLock(copy);
+    if (to == nullptr) {
+        GlobalFree(copy);
+        return nullptr;
+    }
     std::memcpy(to, bytes.data(), bytes.size());
     GlobalUnlock(copy);
     return copy;

@@ -50,7 +50,11 @@ void CloseSource() {
 // Takes every pending picture, then closes the source.
 void TransferPictures() {
     twain::PendingTransfers pending = {1, 0};
-    while (pending.count != 0 && gTwain.sourceEnabled) {
+    // A source that keeps answering "more" without ending is not believed
+    // for ever.
+    constexpr int kMostTransfers = 10000;
+    for (int transfers = 0;
+         pending.count != 0 && gTwain.sourceEnabled && transfers < kMostTransfers; ++transfers) {
         HANDLE block = nullptr;
         uint16_t result =
             Call(&gTwain.source, twain::kImage, twain::kDatImageNativeXfer, twain::kMsgGet, &block);

@@ -35,7 +35,7 @@ loaded = String(part.loadImage(1));
 DataFile.save(folder + "capture.ini", "wholeSize", "partSize", "frameSize", "missing", "loaded");
 KLS
 build '"movies": { "files": ["movie.swf"] }, "scripts": { "Capture": "capture.kls" }'
-spics_before=$(ls "$temp" 2>/dev/null | grep -c -i '^~spic' || true)
+spics_before=$(ls "$temp" 2>/dev/null | grep -c -i '^~sp[0-9a-f]*\.tmp' || true)
 run
 expect_value capture.ini partSize "40x20/24"
 expect_value capture.ini frameSize "64x48/24"
@@ -51,7 +51,7 @@ for picture in whole.bmp:5,5:0,255,0 part.bmp:5,5:0,255,0 frame.bmp:5,5:0,0,255;
     got=$(colour_at "$file" "$at")
     case $got in *"($want)"*) ;; *) fail "$file at $at is $got, not rgb($want)" ;; esac
 done
-spics_after=$(ls "$temp" 2>/dev/null | grep -c -i '^~spic' || true)
+spics_after=$(ls "$temp" 2>/dev/null | grep -c -i '^~sp[0-9a-f]*\.tmp' || true)
 [ "$spics_after" = "$spics_before" ] || fail "the temporary JPEG of loadImage was left behind"
 
 report "image in the projector"

@@ -80,8 +80,18 @@ pdf=$(wait_for_pdf)
 if [ -n "$pdf" ]; then
     pages=$(pdfinfo "$pdf" | sed -n 's/^Pages:[[:space:]]*//p')
     [ "$pages" = 3 ] || { echo "the PDF printed from the preview has $pages pages"; failed=1; }
-    pdftotext "$pdf" printed.txt
-    grep -q "Preview page 3" printed.txt || { echo "page 3 was not printed"; failed=1; }
+    # Each page has its own text, and only its own.
+    for n in 1 2 3; do
+        pdftotext -f "$n" -l "$n" "$pdf" "printed-$n.txt"
+        for m in 1 2 3; do
+            if [ "$m" = "$n" ]; then
+                grep -q "Preview page $m" "printed-$n.txt" || { echo "page $n lacks its text"; failed=1; }
+            elif grep -q "Preview page $m" "printed-$n.txt"; then
+                echo "page $n shows the text of page $m"
+                failed=1
+            fi
+        done
+    done
 else
     echo "printing from the preview gave no PDF"
     failed=1

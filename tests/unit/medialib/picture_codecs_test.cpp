@@ -220,6 +220,45 @@ TEST(PictureCodecs, HostileHeadersAreRefused) {
     EXPECT_EQ(CountGifFrames(HugeGif().data(), HugeGif().size()), 1);
 }
 
+// A packed DIB: a 40-byte header for WIDTH x HEIGHT at BITS, then `rest`.
+std::vector<uint8_t> PackedDib(int width, int height, int bits, uint32_t compression,
+                               uint32_t used, const std::vector<uint8_t>& rest) {
+    std::vector<uint8_t> b;
+    PutLe32(b, 40), PutLe32(b, width), PutLe32(b, height);
+    PutLe16(b, 1), PutLe16(b, bits);
+    PutLe32(b, compression), PutLe32(b, 0), PutLe32(b, 0), PutLe32(b, 0);
+    PutLe32(b, used), PutLe32(b, 0);
+    b.insert(b.end(), rest.begin(), rest.end());
+    return b;
+}
+
+TEST(PictureCodecs, PackedDibsFindTheirPixels) {
+    // A 24-bit picture with a two-entry table before its pixels (as the
+    // clipboard may hand it): the pixels start after the table.
+    std::vector<uint8_t> tableThenPixel = Bytes({1, 2, 3, 0, 4, 5, 6, 0, 10, 20, 30, 0});
+    Dib dib;
+    std::vector<uint8_t> packed = PackedDib(1, 1, 24, 0, 2, tableThenPixel);
+    ASSERT_TRUE(DibFromPacked(packed.data(), packed.size(), 0, &dib));
+    EXPECT_EQ(std::vector<uint8_t>(dib.bits.begin(), dib.bits.begin() + 3), Bytes({10, 20, 30}));
+    // A table that the data cannot hold is refused.
+    packed = PackedDib(1, 1, 24, 0, 1000000, tableThenPixel);
+    EXPECT_FALSE(DibFromPacked(packed.data(), packed.size(), 0, &dib));
+
+    // RLE8: deltas that run far past the right edge stop there, and what
+    // follows on that row is dropped, not written before the picture; the
+    // next row is written as usual.
+    std::vector<uint8_t> runs(256 * 4, 0);
+    std::vector<uint8_t> data;
+    data.insert(data.end(), runs.begin(), runs.end());  // the colour table
+    for (int i = 0; i < 2000; i++) data.insert(data.end(), {0, 2, 255, 0});
+    data.insert(data.end(), {0, 3, 7, 8, 9, 0});  // an absolute run past the edge
+    data.insert(data.end(), {0, 0, 2, 5, 0, 1});  // next row: two pixels of 5
+    packed = PackedDib(4, 2, 8, 1, 0, data);
+    ASSERT_TRUE(DibFromPacked(packed.data(), packed.size(), 0, &dib));
+    EXPECT_EQ(std::vector<uint8_t>(DibRow(dib, 0), DibRow(dib, 0) + 4), Bytes({0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(DibRow(dib, 1), DibRow(dib, 1) + 4), Bytes({5, 5, 0, 0}));
+}
+
 // ---- Files written by ImageMagick ----------------------------------------
 
 class MagickFiles : public ::testing::Test {
