@@ -6,7 +6,7 @@
 //                   [--actions FRAME:ASSEMBLY]... [--button X,Y,W,H:COMMAND[:ARGS]]...
 //                   [--gradient X,Y,W,H:KIND:RRGGBB:RRGGBB]... [--circle X,Y,R:RRGGBB]...
 //                   [--text X,Y,H:TEXT]... [--picture X,Y,W,H:RRGGBB:RRGGBB]...
-//                   [--mask X,Y,W,H]... [--tag CODE:HEXBYTES]... -o OUT.swf
+//                   [--mask X,Y,W,H]... [--tag CODE:HEXBYTES]... [--movers N] -o OUT.swf
 //
 // Frames count from 1. Errors go to standard error with exit status 1.
 #include <algorithm>
@@ -46,7 +46,9 @@ const char kUsage[] =
     "  --picture X,Y,W,H:RRGGBB:RRGGBB  a rectangle (pixels) filled with a two by two\n"
     "                              picture (DefineBitsLossless) of the colours, checkered\n"
     "  --mask X,Y,W,H              the next drawing shows only inside this rectangle\n"
-    "  --tag CODE:HEXBYTES         a raw tag before the first frame\n";
+    "  --tag CODE:HEXBYTES         a raw tag before the first frame\n"
+    "  --movers N                  N shapes over the frame, each circling its place by a\n"
+    "                              step every frame (a drawing load)\n";
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -177,11 +179,9 @@ void AddGradient(MovieBuilder& movie, int depth, const std::string& value) {
     movie.PlaceAt(depth, movie.Shape(shape), Translate(box[0] * twips, box[1] * twips));
 }
 
-void AddCircle(MovieBuilder& movie, int depth, const std::string& value) {
-    std::string rest;
-    std::vector<int32_t> n = ParseNumbers(value, 3, rest, "--circle");
-    const int32_t t = kTwipsPerPixel, x = n[0] * t, y = n[1] * t, r = n[2] * t;
-    // Eight quadratic curves, their control points on the circle's octagon.
+// A disc of eight quadratic curves around (x, y), in twips.
+ShapeDrawing DiscDrawing(int32_t x, int32_t y, int32_t r, uint32_t fill) {
+    // The control points lie on the circle's octagon.
     ShapeDrawing disc;
     disc.startX = x + r;
     disc.startY = y;
@@ -195,8 +195,55 @@ void AddCircle(MovieBuilder& movie, int depth, const std::string& value) {
     }
     disc.edges.back().x = disc.startX;
     disc.edges.back().y = disc.startY;
-    disc.fill = ParseRgb(rest, "--circle") & 0xFFFFFF;
-    movie.Place(depth, movie.Shape(disc));
+    disc.fill = fill;
+    return disc;
+}
+
+void AddCircle(MovieBuilder& movie, int depth, const std::string& value) {
+    std::string rest;
+    std::vector<int32_t> n = ParseNumbers(value, 3, rest, "--circle");
+    const int32_t t = kTwipsPerPixel;
+    movie.Place(depth, movie.Shape(DiscDrawing(n[0] * t, n[1] * t, n[2] * t,
+                                               ParseRgb(rest, "--circle") & 0xFFFFFF)));
+}
+
+// "--movers N": N shapes (curved discs, translucent discs and squares with
+// a gradient, in turn) placed over the frame, each circling its place by a
+// step every frame; a load for measuring how fast the player draws.
+void AddMovers(MovieBuilder& drawings, FramedMovie& movie, int firstDepth, int count) {
+    const int32_t t = kTwipsPerPixel;
+    const double pi = 3.14159265358979;
+    ShapeDrawing glass = DiscDrawing(0, 0, 16 * t, 0x902060E0);
+    glass.alpha = true;
+    ShapeDrawing square = RectangleShape(-14 * t, -14 * t, 14 * t, 14 * t, 0);
+    ShapeGradient gradient;
+    gradient.type = 0x10;
+    gradient.matrix.scaleX = gradient.matrix.scaleY = 28.0 * t / 32768.0;
+    gradient.stops = {{0, 0xF0D020}, {255, 0x20A040}};
+    square.gradient = {gradient};
+    const uint16_t shapes[3] = {drawings.Shape(DiscDrawing(0, 0, 14 * t, 0xE04020)),
+                                drawings.Shape(glass), drawings.Shape(square)};
+    const int32_t width = movie.header.widthTwips, height = movie.header.heightTwips;
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * 1.4))));
+    const int rows = (count + columns - 1) / columns;
+    std::vector<std::pair<int32_t, int32_t>> centres;
+    for (int i = 0; i < count; ++i) {
+        int32_t x = static_cast<int32_t>((i % columns + 0.5) * width / columns);
+        int32_t y = static_cast<int32_t>((i / columns + 0.5) * height / rows);
+        centres.emplace_back(x, y);
+        drawings.PlaceAt(firstDepth + i, shapes[i % 3], Translate(x, y));
+    }
+    const double reach = 24.0 * t;
+    for (int frame = 2; frame <= movie.header.frameCount; ++frame) {
+        TimelineBuilder step;
+        for (int i = 0; i < count; ++i) {
+            double angle = 2 * pi * ((frame - 1) / 60.0 + i / 7.0);
+            step.Move(firstDepth + i,
+                      Translate(centres[i].first + static_cast<int32_t>(reach * std::cos(angle)),
+                                centres[i].second + static_cast<int32_t>(reach * std::sin(angle))));
+        }
+        movie.frameTags.emplace(frame, step.tags());
+    }
 }
 
 void AddText(MovieBuilder& movie, int depth, const std::string& value) {
@@ -247,6 +294,7 @@ int Run(int argc, char** argv) {
     FramedMovie movie;
     MovieBuilder drawings;
     int depth = 0;
+    int movers = 0;
     std::string output;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -261,7 +309,7 @@ int Run(int argc, char** argv) {
         static const char* const kValueOptions[] = {
             "-o",           "--width", "--height",    "--rate",    "--frames", "--version",
             "--background", "--label", "--fscommand", "--actions", "--button", "--gradient",
-            "--circle",     "--text",  "--picture",   "--mask",    "--tag"};
+            "--circle",     "--text",  "--picture",   "--mask",    "--tag",    "--movers"};
         bool known = false;
         for (const char* name : kValueOptions) known = known || option == name;
         if (!known) throw UsageError("unknown option " + option);
@@ -315,6 +363,8 @@ int Run(int argc, char** argv) {
             AddPicture(drawings, ++depth, value);
         } else if (option == "--mask") {
             AddMask(drawings, ++depth, value);
+        } else if (option == "--movers") {
+            movers = static_cast<int>(ParseInteger(value, 1, 1000, "--movers"));
         } else if (option == "--tag") {
             size_t colon = value.find(':');
             if (colon == std::string::npos)
@@ -341,6 +391,7 @@ int Run(int argc, char** argv) {
             throw UsageError("--actions frame " + std::to_string(entry.first) +
                              " is past the last frame");
 
+    if (movers > 0) AddMovers(drawings, movie, depth + 1, movers);
     // Buttons and drawings are defined and placed before the first frame,
     // so every frame shows them.
     const std::vector<uint8_t> buttonTags = drawings.Tags();

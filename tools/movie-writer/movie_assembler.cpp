@@ -896,11 +896,13 @@ namespace {
 void PutButtonRecords(std::vector<uint8_t>& body, const std::vector<ButtonLayer>& records,
                       bool second) {
     for (auto& r : records) {
-        PutU8(body, r.states);
+        bool filtered = second && !r.filters.empty();
+        PutU8(body, static_cast<uint8_t>(r.states | (filtered ? 0x10 : 0)));
         PutU16(body, r.character);
         PutU16(body, static_cast<uint32_t>(r.depth));
         Append(body, EncodeMatrix(r.matrix));
         if (second) PutU8(body, 0x00);  // colour transform without add or multiply terms
+        if (filtered) Append(body, r.filters);
     }
     PutU8(body, 0);
 }

@@ -117,6 +117,9 @@ struct ButtonLayer {
     uint16_t character = 0;
     int depth = 1;
     TestMatrix matrix;
+    // DefineButton2 only: a filter list as stored (count, then each filter),
+    // written with its flag when not empty.
+    std::vector<uint8_t> filters;
 };
 
 struct ButtonHandler {

@@ -139,6 +139,8 @@ std::vector<uint8_t> WriteFramedMovie(const FramedMovie& movie) {
     for (int frame = 1; frame <= movie.header.frameCount; ++frame) {
         auto label = movie.labels.find(frame);
         if (label != movie.labels.end()) append(FrameLabelTag(label->second));
+        auto own = movie.frameTags.equal_range(frame);
+        for (auto it = own.first; it != own.second; ++it) append(it->second);
         auto blocks = movie.actions.equal_range(frame);
         for (auto it = blocks.first; it != blocks.second; ++it) append(DoActionTag(it->second));
         auto range = movie.fsCommands.equal_range(frame);

@@ -59,10 +59,11 @@ struct FramedMovie {
     std::multimap<int, std::vector<uint8_t>> actions;  // DoAction bodies, before the fscommands
     std::multimap<int, std::pair<std::string, std::string>> fsCommands;  // command, arguments
     std::vector<uint8_t> extraTags;  // raw tags placed before the first frame
+    std::multimap<int, std::vector<uint8_t>> frameTags;  // raw tags of a frame, before its actions
 };
 
-// Background, extra tags, then for each frame its label, its fscommands
-// and ShowFrame.
+// Background, extra tags, then for each frame its label, its own tags, its
+// actions, its fscommands and ShowFrame.
 std::vector<uint8_t> WriteFramedMovie(const FramedMovie& movie);
 
 }  // namespace kelpo::movies

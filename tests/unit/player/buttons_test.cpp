@@ -68,6 +68,30 @@ TEST(ButtonsTest, HitTestingUsesTheHitShapeUnderThePlacedMatrix) {
     }
 }
 
+TEST(ButtonsTest, RecordsAfterAFilterListStillCount) {
+    // A face with a drop shadow (23 bytes), a two-colour gradient glow
+    // (1 + 2 * 5 + 19 bytes) and a 2x1 convolution (2 + 8 + 8 + 5 bytes),
+    // then the hit area.
+    std::vector<uint8_t> filters = {3, 0};
+    filters.resize(filters.size() + 23);
+    filters.insert(filters.end(), {4, 2});
+    filters.resize(filters.size() + 2 * 5 + 19);
+    filters.insert(filters.end(), {5, 2, 1});
+    filters.resize(filters.size() + 8 + 8 + 5);
+    movies::MovieBuilder movie;
+    uint16_t face = movie.Shape(movies::RectangleShape(0, 0, 1000, 1000, 0x808080));
+    uint16_t hit = movie.Shape(movies::RectangleShape(0, 0, 1000, 1000, 0x000000));
+    std::vector<movies::ButtonLayer> records = {{0x07, face, 1, {}, filters}, {0x08, hit, 2, {}}};
+    uint16_t button = movie.Button2(records, {{0x08, "push 'FSCommand:go', ''; getURL2 0"}});
+    movie.PlaceAt(1, button, movies::Translate(2000, 2000)).ShowFrame();
+    PlayerFixture fixture;
+    ASSERT_TRUE(fixture.Load(movie.Bytes()));
+    EXPECT_TRUE(MouseMove(fixture.get(), 2500, 2500));
+    MouseDown(fixture.get(), 2500, 2500);
+    MouseUp(fixture.get(), 2500, 2500);
+    EXPECT_EQ((std::vector<Command>{{"go", ""}}), fixture.recorded().fsCommands);
+}
+
 TEST(ButtonsTest, ReleasingOutsideTheButtonRunsNothing) {
     PlayerFixture fixture;
     ASSERT_TRUE(fixture.Load(ButtonMovie(true, "push 'FSCommand:go', ''; getURL2 0")));
