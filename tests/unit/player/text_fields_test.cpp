@@ -13,6 +13,7 @@
 #include "player/core/geometry.h"
 #include "player/core/movie_reader.h"
 #include "player/core/text_layout.h"
+#include "player/core/text_reader.h"
 #include "tests/unit/player/player_test_support.h"
 
 namespace kelpo::player::testing {
@@ -323,6 +324,29 @@ TEST(TextFieldsTest, SystemFontFieldsReachTheSinkWithTheirLinesFontAndColour) {
     EXPECT_TRUE(sink.texts[1].italic);
     EXPECT_EQ("_sans", sink.texts[2].font);
     EXPECT_EQ(0xFF000000u, sink.texts[2].argb);
+}
+
+TEST(TextFieldsTest, FontInfoNamesTheFontAndItsStyle) {
+    struct Case {
+        std::vector<uint8_t> body;  // after the font id
+        const char* name;
+        bool bold, italic;
+    } const cases[] = {
+        {{6, 'C', 'o', 'u', 'r', 0, 0, 0x02, 'x'}, "Cour", true, false},
+        {{1, 'S', 0x04, 'x'}, "S", false, true},
+        {{9, 'S', 0x04, 'x'}, "Kept", false, false},  // a name longer than the body
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontDefinition font;
+        font.name = "Kept";
+        font.glyphs.resize(1);
+        ByteReader reader = MakeReader(c.body.data(), c.body.size());
+        ReadFontInfo(reader, 13, font);
+        EXPECT_EQ(c.name, font.name);
+        EXPECT_EQ(c.bold, font.bold);
+        EXPECT_EQ(c.italic, font.italic);
+    }
 }
 
 TEST(TextFieldsTest, ABorderIsAWhiteBoxOutlinedInBlack) {
