@@ -1,7 +1,7 @@
 # The movie player's portable core: movie reading, timelines, sprites and
 # targets, the action interpreter, variables, properties, drawing, buttons,
 # shapes with gradients and morphs, pictures (lossless and JPEG) as bitmap
-# fills, masks, texts in embedded fonts, and damaged
+# fills, masks, texts in embedded fonts, text fields, and damaged
 # movies. Movies are built by the symbolic assembler.
 kelpo_add_test(player_tests
     unit/player/player_test_support.cpp
@@ -12,6 +12,7 @@ kelpo_add_test(player_tests
     unit/player/render_test.cpp
     unit/player/shapes_test.cpp
     unit/player/text_test.cpp
+    unit/player/text_fields_test.cpp
     unit/player/pictures_test.cpp
     unit/player/masks_test.cpp
     unit/player/buttons_test.cpp

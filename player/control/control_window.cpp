@@ -53,6 +53,9 @@ const ControlWindow::MessageEntry ControlWindow::kMessages[] = {
     {WM_LBUTTONUP, &ControlWindow::OnButtonUp},
     {WM_SETCURSOR, &ControlWindow::OnSetCursor},
     {WM_CAPTURECHANGED, &ControlWindow::OnCaptureChanged},
+    {WM_CHAR, &ControlWindow::OnChar},
+    {WM_KEYDOWN, &ControlWindow::OnKeyDown},
+    {WM_GETDLGCODE, &ControlWindow::OnGetDialogCode},
     {kPendingWorkMessage, &ControlWindow::OnPendingWork},
 };
 
@@ -187,6 +190,7 @@ LRESULT ControlWindow::OnButtonDown(WPARAM, LPARAM position) {
     if (!owner_.core() || !ToMovie(position, x, y)) return 0;
     ControlReference hold(owner_);
     SetCapture(window_);
+    SetFocus(window_);  // typed keys reach the movie's text fields
     buttonDown_ = true;
     player::MouseDown(owner_.core(), x, y);
     return 0;
@@ -207,6 +211,36 @@ LRESULT ControlWindow::OnCaptureChanged(WPARAM, LPARAM) {
     buttonDown_ = false;
     return 0;
 }
+
+// Characters go to the focused text field; Backspace and Enter come as
+// keys, so their character messages are left out.
+LRESULT ControlWindow::OnChar(WPARAM code, LPARAM) {
+    wchar_t unit = static_cast<wchar_t>(code);
+    if (!owner_.core()) return 0;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        highSurrogate_ = unit;
+        return 0;
+    }
+    uint32_t character = unit;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (!highSurrogate_) return 0;
+        character = 0x10000 + ((highSurrogate_ - 0xD800u) << 10) + (unit - 0xDC00u);
+    }
+    highSurrogate_ = 0;
+    if (character < 0x20) return 0;
+    ControlReference hold(owner_);
+    player::TypeCharacter(owner_.core(), character);
+    return 0;
+}
+
+LRESULT ControlWindow::OnKeyDown(WPARAM key, LPARAM) {
+    if (!owner_.core() || (key != VK_BACK && key != VK_RETURN)) return 0;
+    ControlReference hold(owner_);
+    player::PressKey(owner_.core(), static_cast<int>(key));
+    return 0;
+}
+
+LRESULT ControlWindow::OnGetDialogCode(WPARAM, LPARAM) { return DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
 
 LRESULT ControlWindow::OnPendingWork(WPARAM, LPARAM) {
     owner_.RunPendingLoads();

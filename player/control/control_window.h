@@ -1,7 +1,8 @@
 // The window the control shows while active in place: a child of the
 // site's window, of a class of its own, that paints the current frame,
 // advances the movie on a timer at its frame rate and passes mouse input to
-// the core (in movie twips), with a hand cursor over buttons.
+// the core (in movie twips), with a hand cursor over buttons, and typed
+// keys for the core's text fields.
 #pragma once
 
 #include <windows.h>
@@ -45,6 +46,9 @@ private:
     LRESULT OnButtonUp(WPARAM, LPARAM);
     LRESULT OnSetCursor(WPARAM, LPARAM);
     LRESULT OnCaptureChanged(WPARAM, LPARAM);
+    LRESULT OnChar(WPARAM, LPARAM);
+    LRESULT OnKeyDown(WPARAM, LPARAM);
+    LRESULT OnGetDialogCode(WPARAM, LPARAM);
     LRESULT OnPendingWork(WPARAM, LPARAM);
     bool ToMovie(LPARAM position, double& x, double& y) const;
     void StartTimer();
@@ -54,6 +58,7 @@ private:
     double frameRate_ = 0;
     bool overButton_ = false;
     bool buttonDown_ = false;
+    wchar_t highSurrogate_ = 0;  // the first half of a character typed in two messages
 };
 
 }  // namespace kelpo::control

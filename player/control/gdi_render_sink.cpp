@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "player/control/gdiplus_painter.h"
+#include "player/control/text_conversion.h"
 
 namespace kelpo::control {
 
@@ -155,6 +156,51 @@ void SinkDrawImage(void* user, const uint32_t* pixels, int width, int height,
     RestoreDC(dc, saved);
 }
 
+// The movie's generic family names stand for common Windows fonts.
+std::wstring FamilyOf(const std::string& name) {
+    if (name == "_sans" || name.empty()) return L"Arial";
+    if (name == "_serif") return L"Times New Roman";
+    if (name == "_typewriter") return L"Courier New";
+    return WideFromUtf8(name);
+}
+
+// Text fields in system fonts: each line on its baseline, aligned in its
+// box, clipped to the field (masks do not clip them).
+void SinkDrawText(void* user, const player::DeviceText& text) {
+    if (text.lines.empty() || Invisible(text.argb) || text.size < 1) return;
+    GdiTarget& target = TargetOf(user);
+    if (target.canvas) target.canvas->Flush();
+    HDC dc = target.dc;
+    int saved = SaveDC(dc);
+    IntersectClipRect(
+        dc, static_cast<int>(std::floor(text.clipLeft)), static_cast<int>(std::floor(text.clipTop)),
+        static_cast<int>(std::ceil(text.clipRight)), static_cast<int>(std::ceil(text.clipBottom)));
+    std::wstring family = FamilyOf(text.font);
+    HFONT font = CreateFontW(-static_cast<int>(std::lround(std::min(text.size, 10000.0))), 0, 0, 0,
+                             text.bold ? FW_BOLD : FW_NORMAL, text.italic, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family.c_str());
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorOf(text.argb));
+    bool right = text.align == player::TextAlign::Right;
+    bool centre = text.align == player::TextAlign::Center;
+    SetTextAlign(dc, TA_BASELINE | TA_NOUPDATECP |
+                         (right    ? TA_RIGHT
+                          : centre ? TA_CENTER
+                                   : TA_LEFT));
+    for (const player::TextLine& line : text.lines) {
+        std::wstring wide = WideFromUtf8(line.text);
+        if (wide.empty()) continue;
+        double x = right ? line.right : centre ? (line.left + line.right) / 2 : line.left;
+        TextOutW(dc, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(line.baseline)),
+                 wide.c_str(), static_cast<int>(wide.size()));
+    }
+    if (oldFont) SelectObject(dc, oldFont);
+    if (font) DeleteObject(font);
+    RestoreDC(dc, saved);
+}
+
 // Masks clip the GDI+ drawing of the frame's canvas; without one (or
 // without GDI+) masked depths are drawn whole.
 void SinkPushClip(void* user, const player::ClipPath* paths, size_t count) {
@@ -178,6 +224,7 @@ player::RenderSink MakeGdiSink(GdiTarget& target) {
     sink.drawImage = SinkDrawImage;
     sink.pushClip = SinkPushClip;
     sink.popClip = SinkPopClip;
+    sink.drawText = SinkDrawText;
     return sink;
 }
 

@@ -1,8 +1,8 @@
 // Draws the core's frames into any device context: paths through GDI+
 // (anti-aliased, alpha blended, gradient and picture brushes, masks as
 // clips), falling back to GDI
-// (opaque solid colours) when GDI+ is missing; the background and pictures
-// through GDI.
+// (opaque solid colours) when GDI+ is missing; the background, pictures
+// and text fields in system fonts through GDI.
 #pragma once
 
 #include <windows.h>

@@ -6,6 +6,7 @@
 
 #include "player/core/interpreter.h"
 #include "player/core/shape_builder.h"
+#include "player/core/text_fields.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +25,7 @@ void MarkRemoved(Player& player, Instance& clip) {
     clip.removed = true;
     if (player.buttonUnderMouse == &clip) player.buttonUnderMouse = nullptr;
     if (player.pressedButton == &clip) player.pressedButton = nullptr;
+    if (player.focusedField == &clip) player.focusedField = nullptr;
     for (auto& [depth, child] : clip.children) MarkRemoved(player, *child);
 }
 
@@ -84,6 +86,10 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
             instance->timeline = character.sprite;
             instance->variables = std::make_unique<Object>(player.caseSensitive);
             break;
+        case CharacterKind::EditText:
+            instance->kind = InstanceKind::EditText;
+            instance->editText = character.editText;
+            break;
     }
     if (place.hasName)
         instance->name = place.name;
@@ -97,6 +103,7 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
     clip.children[place.depth] = std::move(instance);
     player.displayChanged = true;
     if (placed->kind == InstanceKind::Sprite) EnterFirstFrame(player, *placed);
+    if (placed->kind == InstanceKind::EditText) StartTextField(player, *placed);
     return placed;
 }
 

@@ -1,9 +1,11 @@
 // Mouse input: finding the top-most button under the pointer (its hit-test
 // shapes, even-odd, through the composed matrices) and the button state
 // machine, whose transitions queue the button's actions on its parent clip.
+// A press away from buttons gives the focus to the text field under it.
 #include "player/core/input.h"
 
 #include "player/core/properties.h"
+#include "player/core/text_fields.h"
 
 namespace kelpo::player {
 
@@ -91,6 +93,10 @@ void PressMouse(Player& player, double x, double y) {
         ChangeButtonState(player, *hit, ButtonState::OverDown, kOverUpToOverDown);
         player.pressedButton = hit;
     }
+    if (hit)
+        player.focusedField = nullptr;
+    else
+        FocusTextFieldAt(player, x, y);
 }
 
 void ReleaseMouse(Player& player, double x, double y) {

@@ -1,4 +1,4 @@
-// Mouse input and button states; see input.cpp.
+// Mouse input, button states and the focus of text fields; see input.cpp.
 #pragma once
 
 #include "player/core/player_state.h"

@@ -124,6 +124,35 @@ struct FontDefinition {
     std::vector<std::vector<PathSegment>> glyphs;
     std::vector<double> advances;  // empty without layout
     std::vector<uint16_t> codes;   // character code of each glyph, when given
+    std::string name;              // the family the movie names ("_sans" for a device font)
+    bool bold = false, italic = false;
+    bool hasMetrics = false;  // ascent and descent were given (1/1024 em)
+    double ascent = 0, descent = 0;
+};
+
+// DefineEditText: a text field. Measures are twips; `align` is 0 left,
+// 1 right, 2 centre, 3 justify; a `maxLength` of 0 sets no limit.
+struct EditTextDefinition {
+    int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    bool wordWrap = false, multiline = false, password = false, readOnly = false;
+    bool autoSize = false, noSelect = false, border = false, wasStatic = false;
+    bool html = false, useOutlines = false;
+    bool hasFont = false;
+    uint16_t font = 0;
+    uint16_t height = 240;
+    uint32_t argb = 0xFF000000;
+    uint16_t maxLength = 0;
+    uint8_t align = 0;
+    uint16_t leftMargin = 0, rightMargin = 0, indent = 0;
+    int16_t leading = 0;
+    std::string variable;  // resolved from the timeline the field is placed on
+    std::string initialText;
+};
+
+// FileAttributes: the flags kept; they change nothing in this player.
+struct FileAttributes {
+    bool present = false;
+    bool useNetwork = false, hasMetadata = false, actionScript3 = false;
 };
 
 enum ButtonStateBit : uint8_t {
@@ -165,8 +194,9 @@ struct ButtonDefinition {
     bool trackAsMenu = false;
 };
 
-// Texts are shapes: their glyphs are laid out when read.
-enum class CharacterKind { Shape, Sprite, Button, Morph };
+// Static texts are shapes: their glyphs are laid out when read. Edit texts
+// are laid out when placed and whenever the text they show changes.
+enum class CharacterKind { Shape, Sprite, Button, Morph, EditText };
 
 struct Character {
     CharacterKind kind = CharacterKind::Shape;
@@ -174,10 +204,12 @@ struct Character {
     std::shared_ptr<const TimelineDefinition> sprite;
     std::shared_ptr<const ButtonDefinition> button;
     std::shared_ptr<const MorphDefinition> morph;
+    std::shared_ptr<const EditTextDefinition> editText;
 };
 
 struct MovieDefinition {
     MovieInfo info;
+    FileAttributes attributes;
     MovieBytes bytes;  // the uncompressed file (action blocks point here)
     TimelineDefinition root;
     std::map<uint16_t, Character> characters;

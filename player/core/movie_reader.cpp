@@ -10,6 +10,7 @@
 #include "player/core/bit_reader.h"
 #include "player/core/bitmap_reader.h"
 #include "player/core/button_reader.h"
+#include "player/core/edit_text_reader.h"
 #include "player/core/record_reader.h"
 #include "player/core/shape_reader.h"
 #include "player/core/text_reader.h"
@@ -42,12 +43,14 @@ enum TagCode : uint16_t {
     kDefineButton2 = 34,
     kDefineBitsJpeg3 = 35,
     kDefineBitsLossless2 = 36,
+    kDefineEditText = 37,
     kDefineSprite = 39,
     kFrameLabel = 43,
     kDefineMorphShape = 46,
     kDefineFont2 = 48,
     kDoInitAction = 59,
     kDefineFontInfo2 = 62,
+    kFileAttributes = 69,
     kPlaceObject3 = 70,
     kDefineFont3 = 75,
     kDefineShape4 = 83,
@@ -217,6 +220,24 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
             character.kind = CharacterKind::Shape;
             character.shape = std::make_shared<ShapeDefinition>(ReadText(body, code, movie));
             movie.characters[id] = std::move(character);
+            break;
+        }
+        case kDefineEditText: {
+            uint16_t id = ReadU16(body);
+            if (body.failed) break;
+            Character character;
+            character.kind = CharacterKind::EditText;
+            character.editText = std::make_shared<EditTextDefinition>(ReadEditText(body));
+            movie.characters[id] = std::move(character);
+            break;
+        }
+        case kFileAttributes: {
+            uint8_t flags = ReadU8(body);
+            if (isSprite || body.failed) break;
+            movie.attributes.present = true;
+            movie.attributes.hasMetadata = (flags & 0x10) != 0;
+            movie.attributes.actionScript3 = (flags & 0x08) != 0;
+            movie.attributes.useNetwork = (flags & 0x01) != 0;
             break;
         }
         case kJpegTables:

@@ -12,6 +12,7 @@
 #include "player/core/movie_reader.h"
 #include "player/core/properties.h"
 #include "player/core/targets.h"
+#include "player/core/text_fields.h"
 
 namespace kelpo::player {
 
@@ -25,6 +26,7 @@ public:
     ~Operation() {
         if (player_.operationDepth == 1) {
             RunQueuedActions(player_);
+            SyncTextFields(player_);
             player_.graveyard.clear();
             if (player_.objects.size() >= player_.collectAt) CollectGarbage(player_);
             if ((repaint_ || player_.displayChanged) && player_.host.invalidate)
@@ -356,6 +358,18 @@ void MouseUp(Player* player, double x, double y) {
     if (!player) return;
     Operation op(*player);
     ReleaseMouse(*player, x, y);
+}
+
+void TypeCharacter(Player* player, uint32_t codePoint) {
+    if (!player) return;
+    Operation op(*player);
+    TypeIntoField(*player, codePoint);
+}
+
+void PressKey(Player* player, int key) {
+    if (!player) return;
+    Operation op(*player);
+    PressFieldKey(*player, key);
 }
 
 }  // namespace kelpo::player

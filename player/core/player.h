@@ -112,6 +112,28 @@ struct ClipPath {
     size_t count;
 };
 
+enum class TextAlign : uint8_t { Left, Right, Center, Justify };
+
+// One line of a text field in a system font: the text (UTF-8) placed by the
+// alignment in the box from `left` to `right`, on the baseline.
+struct TextLine {
+    std::string text;
+    double left = 0, right = 0, baseline = 0;
+};
+
+// A text field whose font has no outlines to draw: the host draws its lines
+// with a system font. Positions are device pixels.
+struct DeviceText {
+    std::vector<TextLine> lines;
+    std::string font;  // as the movie names it: "_sans", "_serif", "_typewriter" or a family
+    double size = 0;   // the em height in device pixels
+    double twips = 0;  // the em height in the movie
+    uint32_t argb = 0xFF000000;
+    bool bold = false, italic = false;
+    TextAlign align = TextAlign::Left;
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // the field's box
+};
+
 // Where frames are drawn. Colours are 0xAARRGGBB (alpha 255 opaque).
 struct RenderSink {
     void* user = nullptr;
@@ -128,6 +150,7 @@ struct RenderSink {
     // A picture loaded into a level (JPEG through LoadMovie): 32-bit ARGB pixels.
     void (*drawImage)(void* user, const uint32_t* pixels, int width, int height,
                       const Matrix& toDevice) = nullptr;
+    void (*drawText)(void* user, const DeviceText& text) = nullptr;
 };
 
 Player* NewPlayer(const PlayerHost& host);
@@ -194,6 +217,12 @@ void SetFlashVars(Player* player, const std::string& flashVars);
 bool MouseMove(Player* player, double x, double y);
 void MouseDown(Player* player, double x, double y);
 void MouseUp(Player* player, double x, double y);
+// Keyboard input for the text field that has the focus (a mouse press on a
+// field that is not read-only gives it). A typed character is a Unicode
+// code point (control characters are ignored); keys are virtual-key codes,
+// of which 8 (Backspace) and 13 (Enter) edit the field.
+void TypeCharacter(Player* player, uint32_t codePoint);
+void PressKey(Player* player, int key);
 
 // Draws the current frame: movie space mapped to device by `toDevice`.
 void RenderFrame(Player* player, const Matrix& toDevice, RenderSink& sink);

@@ -1,5 +1,5 @@
 // The player's run-time state: levels holding trees of placed instances
-// (levels, sprites, shapes, buttons, pictures), the object arena, the queue
+// (levels, sprites, shapes, buttons, pictures, text fields), the object arena, the queue
 // of frame actions and the input state. Removed instances wait in a
 // graveyard until the current outside call ends, so code still running on
 // them never touches freed memory.
@@ -18,7 +18,9 @@
 
 namespace kelpo::player {
 
-enum class InstanceKind { Level, Sprite, Shape, Button, Picture };
+struct FieldLayout;  // text_layout.h
+
+enum class InstanceKind { Level, Sprite, Shape, Button, Picture, EditText };
 enum class ButtonState { Idle, OverUp, OverDown, OutDown };
 
 // Sprites inside sprites are instantiated this deep at most.
@@ -65,6 +67,11 @@ struct Instance {
     ButtonState buttonState = ButtonState::Idle;
     std::vector<uint32_t> pixels;  // pictures
     int pictureWidth = 0, pictureHeight = 0;
+    // Text fields: the definition, the text shown (before HTML is stripped
+    // and passwords masked) and its layout; `shape` holds the glyphs.
+    std::shared_ptr<const EditTextDefinition> editText;
+    std::string text;
+    std::shared_ptr<const FieldLayout> layout;
 };
 
 struct QueuedActions {
@@ -102,6 +109,8 @@ struct Player {
     bool mouseIsDown = false;
     Instance* buttonUnderMouse = nullptr;
     Instance* pressedButton = nullptr;
+    Instance* focusedField = nullptr;  // the text field that takes typed keys
+    bool hasTextFields = false;        // a field was placed: their variables are followed
 
     bool highQuality = true;
     bool focusRect = true;

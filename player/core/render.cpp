@@ -1,13 +1,15 @@
 // Drawing traversal: every level in order, each display list in depth
 // order, matrices and colour transforms composed on the way down; shapes go
 // to the sink as device-space paths, masks as clips around the depths they
-// cover.
+// cover; text fields as glyph fills clipped to their box, or as lines for
+// the sink to draw in a system font.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "player/core/geometry.h"
 #include "player/core/player_state.h"
+#include "player/core/text_layout.h"
 
 namespace kelpo::player {
 
@@ -130,6 +132,74 @@ void DrawShape(const ShapeDefinition& shape, const Matrix& m, const Tint& tint,
     }
 }
 
+std::vector<PathSegment> Box(double x0, double y0, double x1, double y1) {
+    return {{false, true, {0, 0}, {x0, y0}},
+            {false, false, {0, 0}, {x1, y0}},
+            {false, false, {0, 0}, {x1, y1}},
+            {false, false, {0, 0}, {x0, y1}},
+            {false, false, {0, 0}, {x0, y0}}};
+}
+
+DeviceText ToDeviceText(const FieldLayout& layout, const EditTextDefinition& field, const Matrix& m,
+                        const Tint& tint) {
+    DeviceText text;
+    double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    for (const TextLine& line : layout.lines) {
+        Point left = Transform(m, Point{line.left, line.baseline});
+        Point right = Transform(m, Point{line.right, line.baseline});
+        text.lines.push_back(TextLine{line.text, left.x, right.x, left.y});
+    }
+    text.font = layout.font;
+    text.size = field.height * scale;
+    text.twips = field.height;
+    text.argb = Apply(tint, field.argb);
+    text.bold = layout.bold;
+    text.italic = layout.italic;
+    text.align = field.align <= 3 ? static_cast<TextAlign>(field.align) : TextAlign::Left;
+    Bounds box = TransformBounds(m, Bounds{double(field.xMin), double(field.yMin),
+                                           double(field.xMax), double(field.yMax), false});
+    text.clipLeft = box.xMin;
+    text.clipTop = box.yMin;
+    text.clipRight = box.xMax;
+    text.clipBottom = box.yMax;
+    return text;
+}
+
+// A border is a white box outlined in black; embedded glyphs are clipped
+// to the box.
+void DrawField(const Instance& instance, const Matrix& m, const Tint& tint, RenderSink& sink) {
+    if (!instance.editText || !instance.layout) return;
+    const EditTextDefinition& field = *instance.editText;
+    const FieldLayout& layout = *instance.layout;
+    std::vector<PathSegment> box = Box(field.xMin, field.yMin, field.xMax, field.yMax);
+    if (field.border) {
+        ShapeDefinition frame;
+        ShapePath fill;
+        fill.segments = box;
+        fill.paint.argb = 0xFFFFFFFF;
+        frame.fills.push_back(fill);
+        ShapePath line = fill;
+        line.paint.argb = 0xFF000000;
+        line.width = 1;
+        frame.strokes.push_back(line);
+        DrawShape(frame, m, tint, nullptr, sink);
+    }
+    if (layout.device) {
+        if (sink.drawText && !layout.lines.empty())
+            sink.drawText(sink.user, ToDeviceText(layout, field, m, tint));
+        return;
+    }
+    if (layout.glyphs.fills.empty()) return;
+    bool clip = sink.pushClip && sink.popClip;
+    if (clip) {
+        std::vector<PathSegment> device = ToDevice(m, box);
+        ClipPath path{device.data(), device.size()};
+        sink.pushClip(sink.user, &path, 1);
+    }
+    DrawShape(layout.glyphs, m, tint, instance.movie.get(), sink);
+    if (clip) sink.popClip(sink.user);
+}
+
 uint8_t ButtonStateBit(ButtonState state) {
     switch (state) {
         case ButtonState::OverUp: return kButtonOver;
@@ -215,6 +285,7 @@ void DrawInstance(const Instance& instance, const Matrix& parent, const Tint& pa
                                instance.pictureHeight, Multiply(m, pixelToTwips));
             }
             break;
+        case InstanceKind::EditText: DrawField(instance, m, tint, sink); return;
         default: break;
     }
     DrawChildren(instance, m, tint, sink);

@@ -52,6 +52,19 @@ void ReadGlyphs(const ByteReader& reader, size_t table, const std::vector<size_t
     }
 }
 
+// A counted font name, without the terminators some writers count in.
+std::string ReadName(ByteReader& reader) {
+    size_t length = ReadU8(reader);
+    if (reader.failed || length > Remaining(reader)) {
+        reader.failed = true;
+        return std::string();
+    }
+    std::string name(reinterpret_cast<const char*>(reader.bytes + reader.position), length);
+    reader.position += length;
+    while (!name.empty() && name.back() == '\0') name.pop_back();
+    return name;
+}
+
 FontDefinition ReadFirstFont(ByteReader& reader) {
     FontDefinition font;
     size_t table = reader.position;
@@ -70,8 +83,10 @@ FontDefinition ReadFont(ByteReader& reader, int tagCode) {
     FontDefinition font;
     uint8_t flags = ReadU8(reader);
     bool hasLayout = flags & 0x80, wideOffsets = flags & 0x08, wideCodes = flags & 0x04;
-    ReadU8(reader);                // language
-    Skip(reader, ReadU8(reader));  // name
+    font.italic = (flags & 0x02) != 0;
+    font.bold = (flags & 0x01) != 0;
+    ReadU8(reader);  // language
+    font.name = ReadName(reader);
     size_t count = ReadU16(reader);
     size_t table = reader.position;
     std::vector<size_t> offsets;
@@ -86,9 +101,14 @@ FontDefinition ReadFont(ByteReader& reader, int tagCode) {
     for (size_t i = 0; i < count && !reader.failed; ++i)
         font.codes.push_back(wideCodes ? ReadU16(reader) : ReadU8(reader));
     if (!hasLayout || reader.failed) return font;
-    ReadU16(reader);  // ascent
-    ReadU16(reader);  // descent
+    double ascent = ReadU16(reader) * scale;
+    double descent = ReadU16(reader) * scale;
     ReadU16(reader);  // leading
+    if (!reader.failed) {
+        font.hasMetrics = true;
+        font.ascent = ascent;
+        font.descent = descent;
+    }
     for (size_t i = 0; i < count && !reader.failed; ++i)
         font.advances.push_back(ReadS16(reader) * scale);
     if (reader.failed) font.advances.clear();
@@ -96,8 +116,13 @@ FontDefinition ReadFont(ByteReader& reader, int tagCode) {
 }
 
 void ReadFontInfo(ByteReader& reader, int tagCode, FontDefinition& font) {
-    Skip(reader, ReadU8(reader));  // name
-    bool wide = (ReadU8(reader) & 0x01) != 0 || tagCode == 62;
+    std::string name = ReadName(reader);
+    uint8_t flags = ReadU8(reader);
+    if (reader.failed) return;
+    font.name = name;
+    font.italic = (flags & 0x04) != 0;
+    font.bold = (flags & 0x02) != 0;
+    bool wide = (flags & 0x01) != 0 || tagCode == 62;
     if (tagCode == 62) ReadU8(reader);  // language
     std::vector<uint16_t> codes;
     for (size_t i = 0; i < font.glyphs.size() && !reader.failed; ++i) {

@@ -1,5 +1,6 @@
 // Embedded fonts and static texts: DefineFont, DefineFont2 and DefineFont3
-// (glyph outlines, advances, code table), DefineFontInfo (codes), and
+// (glyph outlines, advances, code table, name, style, ascent and descent),
+// DefineFontInfo (codes, name and style), and
 // DefineText / DefineText2, whose glyphs are laid out into a shape when read
 // (fonts precede the texts that use them).
 #pragma once

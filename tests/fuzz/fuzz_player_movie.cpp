@@ -1,6 +1,6 @@
 // Fuzz target for the movie player's core: loads the bytes as a movie,
 // plays a few frames, draws them to a sink that discards everything, sends
-// mouse events and asks for a few variables and targets.
+// mouse events and typed keys and asks for a few variables and targets.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@ void DiscardPath(void*, const PathSegment*, size_t, const Paint&) {}
 void DiscardStroke(void*, const PathSegment*, size_t, const Stroke&) {}
 void DiscardClip(void*, const ClipPath*, size_t) {}
 void DiscardPop(void*) {}
+void DiscardText(void*, const DeviceText&) {}
 
 }  // namespace
 
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sink.strokePath = DiscardStroke;
         sink.pushClip = DiscardClip;
         sink.popClip = DiscardPop;
+        sink.drawText = DiscardText;
         MovieInfo info = GetMovieInfo(player);
         ViewState view;
         Matrix toDevice = ViewMatrix(info, 320, 240, view);
@@ -45,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 MouseDown(player, p[0], p[1]);
             else
                 MouseUp(player, p[0], p[1]);
+            TypeCharacter(player, tick % 2 ? 0xE9 : 'a');
+            PressKey(player, tick % 2 ? 8 : 13);
         }
         std::string value;
         GetVariable(player, "/:a", value);

@@ -880,6 +880,42 @@ uint16_t MovieBuilder::Text(uint16_t font, const std::string& text, int32_t x, i
     return id;
 }
 
+uint16_t MovieBuilder::DeviceFont(const std::string& name, bool bold, bool italic) {
+    std::vector<uint8_t> rest;
+    PutU8(rest, (italic ? 0x02 : 0) | (bold ? 0x01 : 0));
+    PutU8(rest, 0);  // language
+    PutU8(rest, static_cast<uint32_t>(name.size()));
+    rest.insert(rest.end(), name.begin(), name.end());
+    PutU16(rest, 0);  // no glyphs
+    PutU16(rest, 0);  // the code table's offset
+    return Definition(48, rest);
+}
+
+uint16_t MovieBuilder::EditText(const EditTextField& f) {
+    std::vector<uint8_t> rest = EncodeRect(f.xMin, f.xMax, f.yMin, f.yMax);
+    PutU8(rest, (f.hasText ? 0x80 : 0) | (f.wordWrap ? 0x40 : 0) | (f.multiline ? 0x20 : 0) |
+                    (f.password ? 0x10 : 0) | (f.readOnly ? 0x08 : 0) | (f.hasColor ? 0x04 : 0) |
+                    (f.maxLength ? 0x02 : 0) | (f.font ? 0x01 : 0));
+    PutU8(rest, (f.hasLayout ? 0x20 : 0) | (f.border ? 0x08 : 0) | (f.html ? 0x02 : 0) |
+                    (f.useOutlines ? 0x01 : 0));
+    if (f.font) {
+        PutU16(rest, f.font);
+        PutU16(rest, f.height);
+    }
+    if (f.hasColor) PutColor(rest, f.argb, true);
+    if (f.maxLength) PutU16(rest, f.maxLength);
+    if (f.hasLayout) {
+        PutU8(rest, f.align);
+        PutU16(rest, f.leftMargin);
+        PutU16(rest, f.rightMargin);
+        PutU16(rest, f.indent);
+        PutU16(rest, static_cast<uint16_t>(f.leading));
+    }
+    PutText(rest, f.variable);
+    if (f.hasText) PutText(rest, f.text);
+    return Definition(37, rest);
+}
+
 uint16_t MovieBuilder::Sprite(const TimelineBuilder& sprite, uint16_t id) {
     if (id == 0) id = nextId_++;
     std::vector<uint8_t> body;

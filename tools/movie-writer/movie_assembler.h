@@ -1,6 +1,6 @@
 // Builds movies from symbolic parts: action blocks from a small assembly
 // text, shapes (outlines with solid or gradient fills and lines), morph
-// shapes, block-letter fonts and texts, sprites, buttons and
+// shapes, block-letter fonts and texts, text fields, sprites, buttons and
 // timelines with place, move, remove, labels and actions. Files come out
 // through movie_file's header and tag writers.
 //
@@ -73,6 +73,26 @@ ShapeDrawing RectangleShape(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint
 ShapeDrawing TriangleShape(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                            uint32_t fill);
 
+// DefineEditText: a text field's box (twips), font, colour and flags. A
+// colour, maximum length and layout are written when set.
+struct EditTextField {
+    int32_t xMin = 0, yMin = 0, xMax = 4000, yMax = 1000;
+    uint16_t font = 0;  // 0: none
+    uint16_t height = 240;
+    bool hasColor = false;
+    uint32_t argb = 0xFF000000;
+    uint16_t maxLength = 0;
+    bool hasLayout = false;
+    uint8_t align = 0;  // 0 left, 1 right, 2 centre, 3 justify
+    uint16_t leftMargin = 0, rightMargin = 0, indent = 0;
+    int16_t leading = 0;
+    bool wordWrap = false, multiline = false, password = false, readOnly = false;
+    bool border = false, html = false, useOutlines = false;
+    std::string variable;
+    bool hasText = true;
+    std::string text;
+};
+
 struct Placement {
     int depth = 1;
     uint16_t character = 0;  // 0: none (a move without a new character)
@@ -142,6 +162,9 @@ public:
     uint16_t MorphShape(const ShapeDrawing& start, const ShapeDrawing& end);
     // DefineFont2 (1024 units per em) of the block letters for `characters`.
     uint16_t Font(const std::string& characters);
+    // DefineFont2 without glyphs: a system font by name.
+    uint16_t DeviceFont(const std::string& name, bool bold = false, bool italic = false);
+    uint16_t EditText(const EditTextField& field);
     // DefineText2 of `text` in a font from Font(): baseline at (x, y), height in twips.
     uint16_t Text(uint16_t font, const std::string& text, int32_t x, int32_t y, int32_t height,
                   uint32_t argb);

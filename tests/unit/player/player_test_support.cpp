@@ -34,6 +34,10 @@ RecordingSink::RecordingSink() {
             self->clipPaths.emplace_back(paths[i].segments, paths[i].segments + paths[i].count);
     };
     sink.popClip = [](void* user) { static_cast<RecordingSink*>(user)->events.push_back("pop"); };
+    sink.drawText = [](void* user, const DeviceText& text) {
+        static_cast<RecordingSink*>(user)->events.push_back("text");
+        static_cast<RecordingSink*>(user)->texts.push_back(text);
+    };
 }
 
 PlayerFixture::PlayerFixture() : recorded_(std::make_unique<Recorded>()) {

@@ -34,9 +34,10 @@ struct DrawnPath {
 struct RecordingSink {
     std::vector<uint32_t> clears;
     std::vector<DrawnPath> paths;
-    // Fills, strokes and clips in order: "fill AARRGGBB", "stroke", "push N" (N paths), "pop".
+    // In order: "fill AARRGGBB", "stroke", "push N" (N paths), "pop", "text".
     std::vector<std::string> events;
     std::vector<std::vector<PathSegment>> clipPaths;  // every pushed path
+    std::vector<DeviceText> texts;                    // text in system fonts
     RenderSink sink;
     RecordingSink();
 };
