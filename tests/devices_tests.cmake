@@ -27,6 +27,7 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
     # Joystick against a device object of our own (no joystick exists here).
     kelpo_add_test(devices_joystick_tests unit/devices/joystick_device_test.cpp)
     target_link_libraries(devices_joystick_tests PRIVATE kelpo_devices)
+    set_tests_properties(devices_joystick_tests PROPERTIES LABELS own-device)
 endif()
 
 if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)

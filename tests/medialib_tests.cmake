@@ -34,7 +34,7 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/medialib/image_twain.sh $<TARGET_FILE:kelpo>
                      $<TARGET_FILE:twain-test-source> ${KELPO_TEST_RUNNER}
                      ${CMAKE_CURRENT_BINARY_DIR}/medialib-twain)
-    set_tests_properties(medialib.image_twain_own_source PROPERTIES TIMEOUT 300
+    set_tests_properties(medialib.image_twain_own_source PROPERTIES TIMEOUT 300 LABELS own-source
         ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
 endif()
 
