@@ -103,6 +103,16 @@ if(WIN32 AND KELPO_RUN_WINDOWS_TESTS AND TARGET kelpo-build AND TARGET kelpo_pla
         set_tests_properties(${script} PROPERTIES TIMEOUT 900 RESOURCE_LOCK wine_temp
             ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
     endforeach()
+    # Movies of a third-party SWF writer (a Java program drawing Java 2D
+    # scenes) drawn by the player and compared with Java's own pictures;
+    # the pictures stay in the build folder. Skipped without Java or the
+    # FreeHEP jars.
+    add_test(NAME java_movies
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/java_movies.sh $<TARGET_FILE:kelpo-build>
+                     $<TARGET_FILE:kelpo-projector> $<TARGET_FILE:kelpo_player> $<TARGET_FILE:make-test-movie>
+                     $<TARGET_FILE:projector_peer> ${KELPO_TEST_RUNNER} ${CMAKE_BINARY_DIR}/java_movies)
+    set_tests_properties(java_movies PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_temp SKIP_RETURN_CODE 77
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
     # The main window's appearance, measured and photographed by the peer;
     # the screenshots stay in the build folder.
     add_test(NAME window_appearance

@@ -2,6 +2,8 @@
 # Installs, by Debian package name, everything a fresh machine needs to build
 # and test the project: native and cross compilers, the libraries the engine
 # and host use, Wine and a virtual display. Quick when everything is present.
+# The FreeHEP SWF writer's package declares none of the FreeHEP libraries it
+# needs, so they are listed here one by one (the Java movies test).
 set -e
 
 PACKAGES="cmake ninja-build g++ ccache
@@ -15,7 +17,9 @@ pkg-config libgcrypt20-dev libgcrypt-mingw-w64-dev
 python3-pycryptodome libedit-dev dpkg-dev make python3-dnslib
 python3-pyftpdlib python3-aiosmtpd dovecot-core dovecot-pop3d
 libjpeg-dev libpng-dev libtiff-dev libgif-dev imagemagick pulseaudio pulseaudio-utils sox
-cups cups-client printer-driver-cups-pdf poppler-utils"
+cups cups-client printer-driver-cups-pdf poppler-utils
+default-jdk-headless fonts-dejavu-core libfreehep-graphicsio-swf-java libfreehep-graphicsio-java
+libfreehep-graphics2d-java libfreehep-graphicsbase-java libfreehep-io-java libfreehep-util-java"
 
 missing=""
 for p in $PACKAGES; do
