@@ -29,10 +29,30 @@ tiff_stamp=libtiff-zlib-os
 gif_stamp=giflib-decoder-os
 ffi_stamp=libffi-static-os
 
-# built LIBRARY STAMP: the library and its stamp are there for both triples.
+# The source package each library is built from.
+package_of() {
+    case $1 in
+        libgcrypt.a) echo libgcrypt20 ;; libjpeg.a) echo libjpeg-turbo ;; libpng.a) echo libpng1.6 ;;
+        libtiff.a) echo tiff ;; libgif.a) echo giflib ;; libffi.a) echo libffi ;;
+    esac
+}
+# newest PACKAGE: the newest version of the source package that the package
+# lists name (nothing without lists).
+newest() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV | head -1; }
+# record_stamp FILE SOURCE PACKAGE: a stamp holds the version built and the
+# newest version the lists named then.
+record_stamp() {
+    { dpkg-parsechangelog -l "$2/debian/changelog" -S Version 2>/dev/null || echo unknown
+      newest "$3"; } > "$1"
+}
+# built LIBRARY STAMP: the library and its stamp are there for both triples,
+# and the lists name no newer source version than when it was built (the
+# cache is keyed by configuration, package version and target).
 built() {
+    listed=$(newest "$(package_of "$1")")
     for triple in $triples; do
         [ -f "$deps/$triple/lib/$1" ] && [ -f "$deps/$triple/.$2" ] || return 1
+        [ -z "$listed" ] || [ "$(sed -n 2p "$deps/$triple/.$2")" = "$listed" ] || return 1
     done
 }
 if built libgcrypt.a $gcrypt_stamp && built libjpeg.a $jpeg_stamp && built libpng.a $png_stamp &&
@@ -96,7 +116,7 @@ build_gcrypt() {
             mkdir -p "$deps/$triple/lib" "$deps/$triple/include"
             cp src/.libs/libgcrypt.a "$deps/$triple/lib/"
             cp src/gcrypt.h "$deps/$triple/include/"
-            touch "$deps/$triple/.$gcrypt_stamp"
+            record_stamp "$deps/$triple/.$gcrypt_stamp" "$source" libgcrypt20
         )
     done
 }
@@ -115,7 +135,7 @@ build_jpeg() {
             cp "$work/jpeg-$triple/libjpeg.a" "$deps/$triple/lib/" &&
             cp "$work/jpeg-$triple/jconfig.h" "$source/jpeglib.h" "$source/jmorecfg.h" \
                 "$source/jerror.h" "$deps/$triple/include/" &&
-            touch "$deps/$triple/.$jpeg_stamp"
+            record_stamp "$deps/$triple/.$jpeg_stamp" "$source" libjpeg-turbo
     done
 }
 
@@ -143,7 +163,7 @@ build_png() {
             pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
             echo "$source/$f.c"; done) &&
                 cp "$source/png.h" "$source/pngconf.h" "$source/pnglibconf.h" "$deps/$triple/include/" &&
-            touch "$deps/$triple/.$png_stamp"
+            record_stamp "$deps/$triple/.$png_stamp" "$source" libpng1.6
     done
 }
 
@@ -155,7 +175,7 @@ build_gif() {
         archive "$triple" libgif "$source/dgif_lib.c" "$source/gif_err.c" "$source/gifalloc.c" \
             "$source/gif_hash.c" "$source/openbsd-reallocarray.c" &&
             cp "$source/gif_lib.h" "$deps/$triple/include/" &&
-            touch "$deps/$triple/.$gif_stamp"
+            record_stamp "$deps/$triple/.$gif_stamp" "$source" giflib
     done
 }
 
@@ -178,7 +198,7 @@ build_tiff() {
             cp "$source/libtiff/tiff.h" "$source/libtiff/tiffio.h" "$source/libtiff/tiffvers.h" \
                 "$work/tiff-$triple/libtiff/tiffconf.h" \
                 "$deps/$triple/include/" &&
-            touch "$deps/$triple/.$tiff_stamp"
+            record_stamp "$deps/$triple/.$tiff_stamp" "$source" tiff
     done
 }
 
@@ -196,7 +216,7 @@ build_ffi() {
                 mkdir -p "$deps/$triple/lib" "$deps/$triple/include" &&
                 cp out/lib/libffi.a "$deps/$triple/lib/" &&
                 cp out/include/ffi.h out/include/ffitarget.h "$deps/$triple/include/" &&
-                touch "$deps/$triple/.$ffi_stamp"
+                record_stamp "$deps/$triple/.$ffi_stamp" "$source" libffi
         ) || return 1
     done
 }
