@@ -62,6 +62,10 @@ for name in "$@"; do
         fi
         if [ -f "$run/recorded.wav" ]; then
             check_recording "$run/recorded.wav" || failed=1
+        elif [ "$mode" = daemon ] && grep -q recorded.wav "$dir/$name.kls"; then
+            # A recording that reports success must be on disk.
+            echo "--- $name ($form): no recording was saved"
+            failed=1
         fi
     done
 done
