@@ -120,6 +120,47 @@ TEST(ClipEventsTest, RecordsBeyondTheBoundAreIgnored) {
     EXPECT_EQ(64u + 1, fixture.recorded().traces.size());  // and the sprite's "frame 1"
 }
 
+TEST(ClipEventsTest, RecordsThatDoNotFitAreDropped) {
+    // PlaceObject2 (or PlaceObject3) of a sprite with two load records; the
+    // second's size may claim more than the tag holds.
+    const std::vector<uint8_t> load = AssembleActions("push 'load'; trace");
+    const struct {
+        const char* name;
+        uint16_t code;
+        bool overrun;
+        std::vector<std::string> traces;
+    } cases[] = {
+        {"both fit", 26, false, {"load", "load", "frame 1"}},
+        {"the second runs past the tag", 26, true, {"load", "frame 1"}},
+        {"PlaceObject3", 70, false, {"load", "load", "frame 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieBuilder movie;
+        TimelineBuilder sprite;
+        sprite.Actions("push 'frame 1'; trace").ShowFrame();
+        uint16_t id = movie.Sprite(sprite);
+        std::vector<uint8_t> body = {0x82};  // a character and clip actions
+        if (c.code == 70) body.push_back(0);
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        };
+        body.insert(body.end(), {1, 0, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), 0,
+                                 0});  // depth, character, reserved
+        u32(kLoad);                    // every record's events
+        for (bool second : {false, true}) {
+            u32(kLoad);
+            u32(second && c.overrun ? 1000 : static_cast<uint32_t>(load.size()));
+            body.insert(body.end(), load.begin(), load.end());
+        }
+        u32(0);
+        movie.RawTag(c.code, body).ShowFrame();
+        PlayerFixture fixture;
+        ASSERT_TRUE(fixture.Load(movie.Bytes()));
+        EXPECT_EQ(c.traces, fixture.recorded().traces);
+    }
+}
+
 TEST(ClipEventsTest, DuplicatesKeepTheRecords) {
     PlayerFixture fixture;
     ASSERT_TRUE(fixture.Load(ClipMovie({{kLoad, 0, "push 'load'; trace"}}, 6)));
