@@ -1,7 +1,8 @@
 # The movie player's portable core: movie reading, timelines, sprites and
 # targets, the action interpreter, variables, properties, drawing, buttons,
 # shapes with gradients and morphs, pictures (lossless and JPEG) as bitmap
-# fills, masks, texts in embedded fonts, text fields, and damaged
+# fills, masks, texts in embedded fonts, text fields, clip events, button
+# records showing sprites and morphs, the common built-ins, and damaged
 # movies. Movies are built by the symbolic assembler.
 kelpo_add_test(player_tests
     unit/player/player_test_support.cpp
@@ -16,6 +17,10 @@ kelpo_add_test(player_tests
     unit/player/pictures_test.cpp
     unit/player/masks_test.cpp
     unit/player/buttons_test.cpp
+    unit/player/builtins_test.cpp
+    unit/player/clip_events_test.cpp
+    unit/player/button_records_test.cpp
+    unit/player/clip_methods_test.cpp
     unit/player/malformed_test.cpp
     unit/player/movie_assembler_test.cpp
 )

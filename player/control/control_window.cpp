@@ -55,6 +55,7 @@ const ControlWindow::MessageEntry ControlWindow::kMessages[] = {
     {WM_CAPTURECHANGED, &ControlWindow::OnCaptureChanged},
     {WM_CHAR, &ControlWindow::OnChar},
     {WM_KEYDOWN, &ControlWindow::OnKeyDown},
+    {WM_KEYUP, &ControlWindow::OnKeyUp},
     {WM_GETDLGCODE, &ControlWindow::OnGetDialogCode},
     {kPendingWorkMessage, &ControlWindow::OnPendingWork},
 };
@@ -233,10 +234,19 @@ LRESULT ControlWindow::OnChar(WPARAM code, LPARAM) {
     return 0;
 }
 
+// Every key goes to the core: movies ask which keys are down, and the
+// focused text field takes Backspace and Enter.
 LRESULT ControlWindow::OnKeyDown(WPARAM key, LPARAM) {
-    if (!owner_.core() || (key != VK_BACK && key != VK_RETURN)) return 0;
+    if (!owner_.core() || key > 0xFF) return 0;
     ControlReference hold(owner_);
     player::PressKey(owner_.core(), static_cast<int>(key));
+    return 0;
+}
+
+LRESULT ControlWindow::OnKeyUp(WPARAM key, LPARAM) {
+    if (!owner_.core() || key > 0xFF) return 0;
+    ControlReference hold(owner_);
+    player::ReleaseKey(owner_.core(), static_cast<int>(key));
     return 0;
 }
 

@@ -48,6 +48,7 @@ private:
     LRESULT OnCaptureChanged(WPARAM, LPARAM);
     LRESULT OnChar(WPARAM, LPARAM);
     LRESULT OnKeyDown(WPARAM, LPARAM);
+    LRESULT OnKeyUp(WPARAM, LPARAM);
     LRESULT OnGetDialogCode(WPARAM, LPARAM);
     LRESULT OnPendingWork(WPARAM, LPARAM);
     bool ToMovie(LPARAM position, double& x, double& y) const;

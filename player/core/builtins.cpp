@@ -1,32 +1,42 @@
 // The built-in objects scripts commonly use: Object and Array constructors
-// and array methods, string methods, Math, the global conversion functions
-// and the movie clip methods. Each is a native function in _global or in a
+// and array methods (sorting among them), string methods, Math, the global
+// conversion functions and the movie clip methods that move timelines;
+// clip geometry, Key, Mouse and Date have their own files. Each is a native function in _global or in a
 // prototype.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 
+#include "player/core/builtins.h"
 #include "player/core/display_list.h"
-#include "player/core/interpreter.h"
 #include "player/core/operators.h"
 #include "player/core/targets.h"
 
 namespace kelpo::player {
 
-namespace {
-
-int Version(Interpreter& in) { return in.player.version; }
-
 Value Arg(std::vector<Value>& args, size_t i) { return i < args.size() ? args[i] : Undefined(); }
 
 double NumberArg(Interpreter& in, std::vector<Value>& args, size_t i) {
-    return ToNumber(Arg(args, i), Version(in));
+    return ToNumber(Arg(args, i), in.player.version);
 }
 
 std::string TextArg(Interpreter& in, std::vector<Value>& args, size_t i) {
-    return ToString(Arg(args, i), Version(in));
+    return ToString(Arg(args, i), in.player.version);
 }
+
+Object* Method(Player& player, Object* holder, const char* name, NativeFunction native) {
+    Object* fn = NewObject(player);
+    if (!fn || !holder) return nullptr;
+    fn->className = "Function";
+    fn->native = native;
+    holder->members[name] = ObjectValue(fn);
+    return fn;
+}
+
+namespace {
+
+int Version(Interpreter& in) { return in.player.version; }
 
 Object* ArrayOf(const Value& self) {
     return self.type == ValueType::Object && self.object->isArray ? self.object : nullptr;
@@ -132,6 +142,110 @@ Value ArrayConcat(Interpreter& in, const Value& self, std::vector<Value>& args) 
     return ObjectValue(out);
 }
 
+// Array.sort's options.
+enum SortOption {
+    kSortCaseInsensitive = 1,
+    kSortDescending = 2,
+    kSortIndexes = 8,
+    kSortNumeric = 16
+};
+
+struct SortOrder {
+    Interpreter& in;
+    Value compare;  // a function, or undefined for the options' order
+    int options = 0;
+};
+
+// True when `a` goes strictly before `b`. Every comparison costs a step, so
+// a sort whose compare functions exhaust the budget ends early.
+bool SortsBefore(SortOrder& order, const Value& a, const Value& b) {
+    Interpreter& in = order.in;
+    if (in.aborted || ++in.steps > kStepBudget) {
+        in.aborted = true;
+        return false;
+    }
+    bool descending = order.options & kSortDescending;
+    const Value& l = descending ? b : a;
+    const Value& r = descending ? a : b;
+    if (order.compare.type == ValueType::Object) {
+        std::vector<Value> args = {l, r};
+        return ToNumber(CallFunctionValue(in, order.compare, Undefined(), args), 7) < 0;
+    }
+    if (order.options & kSortNumeric) return ToNumber(l, 7) < ToNumber(r, 7);
+    std::string ls = ToString(l, Version(in)), rs = ToString(r, Version(in));
+    if (order.options & kSortCaseInsensitive) return NameLess{false}(ls, rs);
+    return ls < rs;
+}
+
+// sort([compare], [options]) or sort(options): a stable merge sort, so a
+// compare function that is not consistent still ends. The array keeps its
+// order when the budget runs out; with the indexes option it is left alone
+// and the sorted indexes are returned.
+Value ArraySort(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Object* a = ArrayOf(self);
+    if (!a) return Undefined();
+    SortOrder order{in, Undefined(), 0};
+    size_t next = 0;
+    if (!args.empty() && args[0].type == ValueType::Object) order.compare = args[next++];
+    if (next < args.size()) {
+        double options = NumberArg(in, args, next);
+        if (std::isfinite(options)) order.options = static_cast<int>(options) & 0xFF;
+    }
+    const std::vector<Value> elements = a->elements;
+    size_t n = elements.size();
+    std::vector<size_t> indexes(n), merged(n);
+    for (size_t i = 0; i < n; ++i) indexes[i] = i;
+    for (size_t width = 1; width < n && !in.aborted; width *= 2) {
+        in.steps += n / 16;
+        for (size_t left = 0; left < n; left += 2 * width) {
+            size_t mid = std::min(left + width, n), right = std::min(left + 2 * width, n);
+            size_t i = left, j = mid, k = left;
+            while (i < mid && j < right)
+                merged[k++] = SortsBefore(order, elements[indexes[j]], elements[indexes[i]])
+                                  ? indexes[j++]
+                                  : indexes[i++];
+            while (i < mid) merged[k++] = indexes[i++];
+            while (j < right) merged[k++] = indexes[j++];
+        }
+        indexes.swap(merged);
+    }
+    if (in.aborted) return self;
+    if (order.options & kSortIndexes) {
+        Object* out = NewArray(in.player);
+        if (!out) return Undefined();
+        for (size_t i : indexes) out->elements.push_back(Number(static_cast<double>(i)));
+        return ObjectValue(out);
+    }
+    std::vector<Value> sorted;
+    sorted.reserve(n);
+    for (size_t i : indexes) sorted.push_back(elements[i]);
+    if (a->elements.size() == n) a->elements = std::move(sorted);
+    return self;
+}
+
+// splice(start, [count], items...): removes `count` elements at `start`
+// (from the end when negative), puts the items there, returns the removed.
+Value ArraySplice(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Object* a = ArrayOf(self);
+    Object* removed = NewArray(in.player);
+    if (!a || !removed || args.empty()) return ObjectValue(removed);
+    double size = static_cast<double>(a->elements.size());
+    double start = std::trunc(NumberArg(in, args, 0));
+    if (std::isnan(start)) start = 0;
+    start = start < 0 ? std::fmax(0, size + start) : std::fmin(start, size);
+    double count = args.size() > 1 ? std::trunc(NumberArg(in, args, 1)) : size - start;
+    if (std::isnan(count) || count < 0) count = 0;
+    count = std::fmin(count, size - start);
+    auto from = a->elements.begin() + static_cast<long>(start);
+    auto to = from + static_cast<long>(count);
+    removed->elements.assign(from, to);
+    a->elements.erase(from, to);
+    if (args.size() > 2 && a->elements.size() + args.size() - 2 <= kMaxArrayLength)
+        a->elements.insert(a->elements.begin() + static_cast<long>(start), args.begin() + 2,
+                           args.end());
+    return ObjectValue(removed);
+}
+
 std::string SelfText(Interpreter& in, const Value& self) { return ToString(self, Version(in)); }
 
 Value StringCharAt(Interpreter& in, const Value& self, std::vector<Value>& args) {
@@ -223,6 +337,17 @@ Value StringSplit(Interpreter& in, const Value& self, std::vector<Value>& args) 
     return ObjectValue(out);
 }
 
+// String.fromCharCode(code, ...): the characters of the codes (UTF-8).
+Value StringFromCharCode(Interpreter& in, const Value&, std::vector<Value>& args) {
+    std::string out;
+    for (size_t i = 0; i < args.size() && out.size() < kMaxStringLength; ++i) {
+        double code = NumberArg(in, args, i);
+        if (std::isfinite(code) && code >= 1 && code <= 0x10FFFF)
+            out += CharacterFromCode(static_cast<uint32_t>(code));
+    }
+    return String(out);
+}
+
 Value SelfToString(Interpreter& in, const Value& self, std::vector<Value>&) {
     return String(ToString(self, Version(in)));
 }
@@ -240,6 +365,9 @@ MATH_UNARY(MathSqrt, std::sqrt(x))
 MATH_UNARY(MathSin, std::sin(x))
 MATH_UNARY(MathCos, std::cos(x))
 MATH_UNARY(MathTan, std::tan(x))
+MATH_UNARY(MathAsin, std::asin(x))
+MATH_UNARY(MathAcos, std::acos(x))
+MATH_UNARY(MathAtan, std::atan(x))
 MATH_UNARY(MathLog, std::log(x))
 MATH_UNARY(MathExp, std::exp(x))
 #undef MATH_UNARY
@@ -312,6 +440,10 @@ Value GlobalParseFloat(Interpreter& in, const Value&, std::vector<Value>& args) 
 
 Value GlobalIsNaN(Interpreter& in, const Value&, std::vector<Value>& args) {
     return Bool(std::isnan(NumberArg(in, args, 0)));
+}
+
+Value GlobalIsFinite(Interpreter& in, const Value&, std::vector<Value>& args) {
+    return Bool(std::isfinite(NumberArg(in, args, 0)));
 }
 
 Value GlobalNumber(Interpreter& in, const Value&, std::vector<Value>& args) {
@@ -409,14 +541,6 @@ Value ClipBytes(Interpreter& in, const Value& self, std::vector<Value>&) {
                       : 0);
 }
 
-void Method(Player& player, Object* holder, const char* name, NativeFunction native) {
-    Object* fn = NewObject(player);
-    if (!fn || !holder) return;
-    fn->className = "Function";
-    fn->native = native;
-    holder->members[name] = ObjectValue(fn);
-}
-
 }  // namespace
 
 void InstallBuiltins(Player& player) {
@@ -433,16 +557,25 @@ void InstallBuiltins(Player& player) {
     Method(player, global, "parseInt", GlobalParseInt);
     Method(player, global, "parseFloat", GlobalParseFloat);
     Method(player, global, "isNaN", GlobalIsNaN);
+    Method(player, global, "isFinite", GlobalIsFinite);
     Method(player, global, "Number", GlobalNumber);
-    Method(player, global, "String", GlobalString);
+    Method(player, Method(player, global, "String", GlobalString), "fromCharCode",
+           StringFromCharCode);
     Method(player, global, "Boolean", GlobalBoolean);
     Method(player, global, "getTimer", GlobalGetTimer);
     global->members["NaN"] = Number(NAN);
     global->members["Infinity"] = Number(INFINITY);
     if (Value* object = &global->members["Object"]; object->type == ValueType::Object)
         object->object->members["prototype"] = ObjectValue(player.objectPrototype);
-    if (Value* array = &global->members["Array"]; array->type == ValueType::Object)
-        array->object->members["prototype"] = ObjectValue(player.arrayPrototype);
+    if (Value* array = &global->members["Array"]; array->type == ValueType::Object) {
+        Object* constructor = array->object;
+        constructor->members["prototype"] = ObjectValue(player.arrayPrototype);
+        constructor->members["CASEINSENSITIVE"] = Number(kSortCaseInsensitive);
+        constructor->members["DESCENDING"] = Number(kSortDescending);
+        constructor->members["UNIQUESORT"] = Number(4);
+        constructor->members["RETURNINDEXEDARRAY"] = Number(kSortIndexes);
+        constructor->members["NUMERIC"] = Number(kSortNumeric);
+    }
 
     Method(player, player.objectPrototype, "toString", SelfToString);
     if (player.arrayPrototype) player.arrayPrototype->proto = player.objectPrototype;
@@ -454,6 +587,8 @@ void InstallBuiltins(Player& player) {
     Method(player, player.arrayPrototype, "reverse", ArrayReverse);
     Method(player, player.arrayPrototype, "slice", ArraySlice);
     Method(player, player.arrayPrototype, "concat", ArrayConcat);
+    Method(player, player.arrayPrototype, "sort", ArraySort);
+    Method(player, player.arrayPrototype, "splice", ArraySplice);
     Method(player, player.arrayPrototype, "toString", ArrayJoin);
 
     Method(player, player.stringPrototype, "charAt", StringCharAt);
@@ -480,6 +615,9 @@ void InstallBuiltins(Player& player) {
         Method(player, math, "sin", MathSin);
         Method(player, math, "cos", MathCos);
         Method(player, math, "tan", MathTan);
+        Method(player, math, "asin", MathAsin);
+        Method(player, math, "acos", MathAcos);
+        Method(player, math, "atan", MathAtan);
         Method(player, math, "log", MathLog);
         Method(player, math, "exp", MathExp);
         Method(player, math, "pow", MathPow);
@@ -500,6 +638,9 @@ void InstallBuiltins(Player& player) {
     Method(player, clip, "removeMovieClip", ClipRemove);
     Method(player, clip, "getBytesLoaded", ClipBytes);
     Method(player, clip, "getBytesTotal", ClipBytes);
+    InstallClipMethods(player, clip);
+    InstallKeyAndMouse(player, global);
+    InstallDate(player, global);
 }
 
 }  // namespace kelpo::player

@@ -9,34 +9,6 @@ namespace kelpo::player {
 
 namespace {
 
-// Skips a filter list (drop shadows, blurs, glows ...): this player draws
-// no filters, but the records after one still count.
-void SkipFilterList(ByteReader& reader) {
-    uint8_t count = ReadU8(reader);
-    for (int i = 0; i < count && !reader.failed; ++i) {
-        switch (ReadU8(reader)) {
-            case 0: Skip(reader, 23); break;  // drop shadow
-            case 1: Skip(reader, 9); break;   // blur
-            case 2: Skip(reader, 15); break;  // glow
-            case 3: Skip(reader, 27); break;  // bevel
-            case 4:                           // gradient glow
-            case 7: {                         // gradient bevel
-                uint8_t colours = ReadU8(reader);
-                Skip(reader, 5u * colours + 19);
-                break;
-            }
-            case 5: {  // convolution
-                uint8_t columns = ReadU8(reader);
-                uint8_t rows = ReadU8(reader);
-                Skip(reader, 8 + 4u * columns * rows + 5);
-                break;
-            }
-            case 6: Skip(reader, 80); break;  // colour matrix
-            default: reader.failed = true; break;
-        }
-    }
-}
-
 void ReadRecords(ByteReader& reader, bool second, ButtonDefinition& button) {
     while (!reader.failed) {
         uint8_t flags = ReadU8(reader);

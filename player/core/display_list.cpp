@@ -4,6 +4,7 @@
 // there (same depth and character), so their variables survive.
 #include "player/core/display_list.h"
 
+#include "player/core/clip_events.h"
 #include "player/core/interpreter.h"
 #include "player/core/shape_builder.h"
 #include "player/core/text_fields.h"
@@ -22,6 +23,8 @@ const FrameDefinition* FrameAt(const Instance& clip, int frame) {
 }
 
 void MarkRemoved(Player& player, Instance& clip) {
+    if (clip.kind == InstanceKind::Sprite || clip.kind == InstanceKind::Level)
+        QueueClipEvent(player, clip, kClipUnload);
     clip.removed = true;
     if (player.buttonUnderMouse == &clip) player.buttonUnderMouse = nullptr;
     if (player.pressedButton == &clip) player.pressedButton = nullptr;
@@ -85,6 +88,7 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
             instance->kind = InstanceKind::Sprite;
             instance->timeline = character.sprite;
             instance->variables = std::make_unique<Object>(player.caseSensitive);
+            instance->clipActions = place.clipActions;
             break;
         case CharacterKind::EditText:
             instance->kind = InstanceKind::EditText;
@@ -102,7 +106,11 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
     Instance* placed = instance.get();
     clip.children[place.depth] = std::move(instance);
     player.displayChanged = true;
-    if (placed->kind == InstanceKind::Sprite) EnterFirstFrame(player, *placed);
+    if (placed->kind == InstanceKind::Sprite) {
+        QueueClipEvent(player, *placed, kClipLoad);
+        EnterFirstFrame(player, *placed);
+    }
+    if (placed->kind == InstanceKind::Button) ShowButtonState(player, *placed);
     if (placed->kind == InstanceKind::EditText) StartTextField(player, *placed);
     return placed;
 }
@@ -267,10 +275,14 @@ void AdvanceClip(Player& player, Instance& clip) {
 
 namespace {
 
+// Each clip's enter frame event is queued before the frame it enters.
+// Buttons hold the sprites their current state shows.
 void AdvanceTree(Player& player, Instance& clip) {
     std::vector<Instance*> sprites;
     for (auto& [depth, child] : clip.children)
-        if (child->kind == InstanceKind::Sprite) sprites.push_back(child.get());
+        if (child->kind == InstanceKind::Sprite || child->kind == InstanceKind::Button)
+            sprites.push_back(child.get());
+    QueueClipEvent(player, clip, kClipEnterFrame);
     AdvanceClip(player, clip);
     for (Instance* sprite : sprites)
         if (!sprite->removed) AdvanceTree(player, *sprite);
@@ -345,6 +357,7 @@ Instance* DuplicateClip(Player& player, Instance& clip, const std::string& name,
     place.color = clip.color;
     place.hasName = true;
     place.name = name;
+    place.clipActions = clip.clipActions;
     Instance& parent = *clip.parent;
     Instance* copy = PlaceCharacter(player, parent, place, "");
     if (copy) {
@@ -352,6 +365,80 @@ Instance* DuplicateClip(Player& player, Instance& clip, const std::string& name,
         copy->dynamic = true;
     }
     return copy;
+}
+
+void ShowButtonState(Player& player, Instance& button) {
+    if (!button.button || button.removed) return;
+    uint8_t bit = kButtonUp;
+    if (button.buttonState == ButtonState::OverUp) bit = kButtonOver;
+    if (button.buttonState == ButtonState::OverDown) bit = kButtonDown;
+    std::map<int, const ButtonRecord*> wanted;
+    for (const ButtonRecord& record : button.button->records) {
+        if (!(record.states & bit)) continue;
+        auto found = button.movie ? button.movie->characters.find(record.character)
+                                  : decltype(button.movie->characters)::const_iterator();
+        if (!button.movie || found == button.movie->characters.end() ||
+            found->second.kind != CharacterKind::Sprite)
+            continue;
+        wanted[record.depth] = &record;
+    }
+    std::vector<int> stale;
+    for (auto& [depth, child] : button.children) {
+        auto at = wanted.find(depth);
+        if (at == wanted.end() || at->second->character != child->character) stale.push_back(depth);
+    }
+    for (int depth : stale) RemoveAtDepth(player, button, depth);
+    for (auto& [depth, record] : wanted) {
+        if (button.removed) break;
+        if (button.children.count(depth)) continue;
+        PlaceOperation place;
+        place.depth = depth;
+        place.hasCharacter = true;
+        place.character = record->character;
+        place.hasMatrix = true;
+        place.matrix = record->matrix;
+        place.hasColor = true;
+        place.color = record->color;
+        PlaceCharacter(player, button, place, "");
+    }
+}
+
+Instance* AttachClip(Player& player, Instance& parent, uint16_t character, const std::string& name,
+                     int depth) {
+    if (parent.removed || !parent.movie || parent.kind == InstanceKind::Button) return nullptr;
+    auto found = parent.movie->characters.find(character);
+    if (found == parent.movie->characters.end() || found->second.kind != CharacterKind::Sprite)
+        return nullptr;
+    PlaceOperation place;
+    place.depth = depth;
+    place.hasCharacter = true;
+    place.character = character;
+    place.hasName = true;
+    place.name = name;
+    Instance* made = PlaceCharacter(player, parent, place, "");
+    if (made) made->dynamic = true;
+    return made;
+}
+
+void SwapDepths(Player& player, Instance& clip, int depth) {
+    if (!clip.parent || clip.removed || clip.depth == depth) return;
+    auto& siblings = clip.parent->children;
+    auto at = siblings.find(clip.depth);
+    if (at == siblings.end() || at->second.get() != &clip) return;
+    std::unique_ptr<Instance> moving = std::move(at->second);
+    siblings.erase(at);
+    auto other = siblings.find(depth);
+    if (other != siblings.end()) {
+        std::unique_ptr<Instance> displaced = std::move(other->second);
+        siblings.erase(other);
+        displaced->depth = clip.depth;
+        displaced->dynamic = true;
+        siblings[clip.depth] = std::move(displaced);
+    }
+    moving->depth = depth;
+    moving->dynamic = true;
+    siblings[depth] = std::move(moving);
+    player.displayChanged = true;
 }
 
 }  // namespace kelpo::player

@@ -22,6 +22,15 @@ Instance* MakeLevel(Player& player, int level, std::shared_ptr<const MovieDefini
 // Looks a frame label up (without letter case); -1 when absent.
 int FindLabel(const Instance& clip, const std::string& label);
 std::string CurrentLabel(const Instance& clip);
+// Places the sprites a button's current state shows (each record's own
+// timeline plays while shown) and removes those it no longer shows.
+void ShowButtonState(Player& player, Instance& button);
+// Places an exported sprite (attachMovie) under a name at a depth of `parent`.
+Instance* AttachClip(Player& player, Instance& parent, uint16_t character, const std::string& name,
+                     int depth);
+// Moves a clip to another depth of its parent; a clip already there takes
+// its place. Both are then kept when their timeline goes back.
+void SwapDepths(Player& player, Instance& clip, int depth);
 // Duplicates a sprite under a new name at a depth of its parent.
 Instance* DuplicateClip(Player& player, Instance& clip, const std::string& name, int depth);
 

@@ -2,8 +2,11 @@
 // shapes, even-odd, through the composed matrices) and the button state
 // machine, whose transitions queue the button's actions on its parent clip.
 // A press away from buttons gives the focus to the text field under it.
+// Presses and releases are also clip events for every clip.
 #include "player/core/input.h"
 
+#include "player/core/clip_events.h"
+#include "player/core/display_list.h"
 #include "player/core/properties.h"
 #include "player/core/text_fields.h"
 
@@ -56,6 +59,7 @@ Instance* ButtonAt(Player& player, double x, double y) {
 void ChangeButtonState(Player& player, Instance& button, ButtonState state, uint16_t condition) {
     button.buttonState = state;
     player.displayChanged = true;
+    ShowButtonState(player, button);
     if (!button.button || !button.parent) return;
     for (const ButtonAction& action : button.button->actions)
         if (action.conditions & condition)
@@ -97,6 +101,7 @@ void PressMouse(Player& player, double x, double y) {
         player.focusedField = nullptr;
     else
         FocusTextFieldAt(player, x, y);
+    BroadcastClipEvent(player, kClipMouseDown);
 }
 
 void ReleaseMouse(Player& player, double x, double y) {
@@ -110,6 +115,7 @@ void ReleaseMouse(Player& player, double x, double y) {
             ChangeButtonState(player, *pressed, ButtonState::Idle, kOutDownToIdle);
     }
     TrackMouse(player, x, y);
+    BroadcastClipEvent(player, kClipMouseUp);
 }
 
 }  // namespace kelpo::player

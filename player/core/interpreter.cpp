@@ -883,13 +883,37 @@ size_t RunActionBlock(Player& player, Instance* clip, const ActionBlock& block) 
     return in.steps;
 }
 
+namespace {
+
+// A queued block or handler. Unload events run on clips already removed,
+// which stay in the graveyard until the outside call ends.
+size_t RunQueuedItem(Player& player, const QueuedActions& item) {
+    Instance* clip = item.clip;
+    if (!clip || (clip->removed && !item.unloading)) return 0;
+    Interpreter in{player};
+    if (item.handler) {
+        if (!clip->variables) return 0;
+        auto found = clip->variables->members.find(item.handler);
+        if (found == clip->variables->members.end()) return 0;
+        Value function = found->second;
+        std::vector<Value> args;
+        CallFunctionValue(in, function, ClipValue(DotPath(*clip)), args);
+        return in.steps;
+    }
+    CallFrame frame = FrameOn(clip);
+    ExecuteBlock(in, frame, item.block);
+    return in.steps;
+}
+
+}  // namespace
+
 void RunQueuedActions(Player& player) {
     size_t ran = 0, steps = 0;
     size_t i = 0;
     while (i < player.queue.size()) {
         if (ran++ >= kMaxQueuedBlocks || steps >= kMaxOperationSteps) break;
         QueuedActions item = player.queue[i++];
-        steps += RunActionBlock(player, item.clip, item.block);
+        steps += RunQueuedItem(player, item);
     }
     player.queue.clear();
 }

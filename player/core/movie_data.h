@@ -29,6 +29,31 @@ struct ColorTransform {
     int16_t add[4] = {0, 0, 0, 0};
 };
 
+// Clip event bits, as PlaceObject2's clip action records store them (the
+// 16-bit form of version 5 movies is the low half).
+enum ClipEvent : uint32_t {
+    kClipLoad = 0x1,
+    kClipEnterFrame = 0x2,
+    kClipUnload = 0x4,
+    kClipMouseMove = 0x8,
+    kClipMouseDown = 0x10,
+    kClipMouseUp = 0x20,
+    kClipKeyDown = 0x40,
+    kClipKeyUp = 0x80,
+    kClipData = 0x100,
+    kClipKeyPress = 0x20000,
+};
+
+// One clip action record: the events that run `actions` on the placed clip
+// (`key` is the key code of a key press event).
+struct ClipAction {
+    uint32_t events = 0;
+    uint8_t key = 0;
+    ActionBlock actions;
+};
+
+using ClipActions = std::shared_ptr<const std::vector<ClipAction>>;
+
 // PlaceObject / PlaceObject2: `move` modifies the object at `depth`.
 struct PlaceOperation {
     int depth = 0;
@@ -44,7 +69,8 @@ struct PlaceOperation {
     bool hasRatio = false;
     uint16_t ratio = 0;  // morph shapes: 0 start to 65535 end
     bool hasClipDepth = false;
-    uint16_t clipDepth = 0;  // a mask over the depths above it up to this one
+    uint16_t clipDepth = 0;   // a mask over the depths above it up to this one
+    ClipActions clipActions;  // null without clip actions
 };
 
 struct DisplayOperation {
@@ -213,6 +239,8 @@ struct MovieDefinition {
     MovieBytes bytes;  // the uncompressed file (action blocks point here)
     TimelineDefinition root;
     std::map<uint16_t, Character> characters;
+    // ExportAssets: names scripts attach by (attachMovie), to character ids.
+    std::map<std::string, uint16_t> exports;
     std::map<uint16_t, std::shared_ptr<FontDefinition>> fonts;
     std::map<uint16_t, std::shared_ptr<const Bitmap>> bitmaps;
     std::vector<uint8_t> jpegTables;  // JPEGTables: shared by DefineBits pictures

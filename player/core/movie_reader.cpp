@@ -10,6 +10,7 @@
 #include "player/core/bit_reader.h"
 #include "player/core/bitmap_reader.h"
 #include "player/core/button_reader.h"
+#include "player/core/clip_action_reader.h"
 #include "player/core/edit_text_reader.h"
 #include "player/core/record_reader.h"
 #include "player/core/shape_reader.h"
@@ -33,9 +34,11 @@ enum TagCode : uint16_t {
     kDefineText = 11,
     kDoAction = 12,
     kDefineFontInfo = 13,
+    kDefineButtonSound = 17,
     kDefineBitsLossless = 20,
     kDefineBitsJpeg2 = 21,
     kDefineShape2 = 22,
+    kDefineButtonCxform = 23,
     kPlaceObject2 = 26,
     kRemoveObject2 = 28,
     kDefineShape3 = 32,
@@ -48,6 +51,7 @@ enum TagCode : uint16_t {
     kFrameLabel = 43,
     kDefineMorphShape = 46,
     kDefineFont2 = 48,
+    kExportAssets = 56,
     kDoInitAction = 59,
     kDefineFontInfo2 = 62,
     kFileAttributes = 69,
@@ -93,7 +97,8 @@ PlaceOperation ReadPlaceObject(ByteReader& reader, size_t end) {
     return place;
 }
 
-PlaceOperation ReadPlaceObject2(ByteReader& reader, bool third) {
+PlaceOperation ReadPlaceObject2(ByteReader& reader, bool third, int version,
+                                const MovieBytes& bytes, size_t bodyOffset) {
     PlaceOperation place;
     uint8_t flags = ReadU8(reader);
     uint8_t flags2 = third ? ReadU8(reader) : 0;
@@ -125,7 +130,15 @@ PlaceOperation ReadPlaceObject2(ByteReader& reader, bool third) {
         place.hasClipDepth = true;
         place.clipDepth = ReadU16(reader);
     }
-    // Clip actions are not used by this player.
+    if (third) {
+        if (flags2 & 0x01) SkipFilterList(reader);
+        if (flags2 & 0x02) ReadU8(reader);    // blend mode
+        if (flags2 & 0x04) ReadU8(reader);    // bitmap caching
+        if (flags2 & 0x20) ReadU8(reader);    // visibility
+        if (flags2 & 0x40) ReadRgba(reader);  // background colour
+    }
+    if ((flags & 0x80) && !reader.failed)
+        place.clipActions = ReadClipActions(reader, version, bytes, bodyOffset);
     return place;
 }
 
@@ -165,8 +178,10 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
         case kPlaceObject2:
         case kPlaceObject3: {
             DisplayOperation op;
-            op.place = code == kPlaceObject ? ReadPlaceObject(body, body.length)
-                                            : ReadPlaceObject2(body, code == kPlaceObject3);
+            op.place = code == kPlaceObject
+                           ? ReadPlaceObject(body, body.length)
+                           : ReadPlaceObject2(body, code == kPlaceObject3, movie.info.version,
+                                              loop.bytes, bodyOffset);
             // A record cut short still places what it named before the cut.
             if (body.position >= 4 || !body.failed) frame.operations.push_back(op);
             break;
@@ -270,6 +285,28 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
             character.button =
                 std::make_shared<ButtonDefinition>(ReadButton(body, code, loop.bytes, bodyOffset));
             movie.characters[id] = std::move(character);
+            break;
+        }
+        case kDefineButtonCxform: {
+            // The colour transform of every record of a DefineButton.
+            auto found = movie.characters.find(ReadU16(body));
+            if (found == movie.characters.end() || !found->second.button) break;
+            ColorTransform color = ReadColorTransform(body, false);
+            if (body.failed) break;
+            auto button = std::make_shared<ButtonDefinition>(*found->second.button);
+            for (ButtonRecord& record : button->records) record.color = color;
+            found->second.button = std::move(button);
+            break;
+        }
+        case kDefineButtonSound: break;  // sounds are not played
+        case kExportAssets: {
+            if (isSprite) break;
+            uint16_t count = ReadU16(body);
+            for (uint16_t i = 0; i < count && !body.failed; ++i) {
+                uint16_t id = ReadU16(body);
+                std::string name = ReadString(body);
+                if (!body.failed && !name.empty()) movie.exports[name] = id;
+            }
             break;
         }
         case kDefineSprite: {

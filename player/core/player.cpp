@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "player/core/builtins.h"
+#include "player/core/clip_events.h"
 #include "player/core/display_list.h"
 #include "player/core/input.h"
 #include "player/core/interpreter.h"
@@ -345,31 +347,52 @@ void SetFlashVars(Player* player, const std::string& flashVars) {
 bool MouseMove(Player* player, double x, double y) {
     if (!player) return false;
     Operation op(*player);
-    return TrackMouse(*player, x, y);
+    bool overButton = TrackMouse(*player, x, y);
+    BroadcastClipEvent(*player, kClipMouseMove);
+    NotifyListeners(*player, "Mouse", "onMouseMove");
+    return overButton;
 }
 
 void MouseDown(Player* player, double x, double y) {
     if (!player) return;
     Operation op(*player);
     PressMouse(*player, x, y);
+    NotifyListeners(*player, "Mouse", "onMouseDown");
 }
 
 void MouseUp(Player* player, double x, double y) {
     if (!player) return;
     Operation op(*player);
     ReleaseMouse(*player, x, y);
+    NotifyListeners(*player, "Mouse", "onMouseUp");
 }
 
 void TypeCharacter(Player* player, uint32_t codePoint) {
     if (!player) return;
     Operation op(*player);
+    player->lastCharacter = codePoint;
     TypeIntoField(*player, codePoint);
+    if (codePoint >= 32 && codePoint < 127)
+        BroadcastClipEvent(*player, kClipKeyPress, static_cast<int>(codePoint));
 }
 
 void PressKey(Player* player, int key) {
     if (!player) return;
     Operation op(*player);
+    if (key > 0 && key < 256) player->keysDown[key] = true;
+    player->lastKey = key;
     PressFieldKey(*player, key);
+    BroadcastClipEvent(*player, kClipKeyDown);
+    NotifyListeners(*player, "Key", "onKeyDown");
+    if (int code = KeyPressCode(key)) BroadcastClipEvent(*player, kClipKeyPress, code);
+}
+
+void ReleaseKey(Player* player, int key) {
+    if (!player) return;
+    Operation op(*player);
+    if (key > 0 && key < 256) player->keysDown[key] = false;
+    BroadcastClipEvent(*player, kClipKeyUp);
+    NotifyListeners(*player, "Key", "onKeyUp");
 }
 
 }  // namespace kelpo::player

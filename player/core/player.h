@@ -220,9 +220,11 @@ void MouseUp(Player* player, double x, double y);
 // Keyboard input for the text field that has the focus (a mouse press on a
 // field that is not read-only gives it). A typed character is a Unicode
 // code point (control characters are ignored); keys are virtual-key codes,
-// of which 8 (Backspace) and 13 (Enter) edit the field.
+// of which 8 (Backspace) and 13 (Enter) edit the field. Keys pressed and
+// released are also what scripts see (Key.isDown, key clip events).
 void TypeCharacter(Player* player, uint32_t codePoint);
 void PressKey(Player* player, int key);
+void ReleaseKey(Player* player, int key);
 
 // Draws the current frame: movie space mapped to device by `toDevice`.
 void RenderFrame(Player* player, const Matrix& toDevice, RenderSink& sink);

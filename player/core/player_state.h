@@ -57,6 +57,7 @@ struct Instance {
     bool playing = true;
     std::map<int, std::unique_ptr<Instance>> children;  // by depth
     std::unique_ptr<Object> variables;  // sprites and levels; never a Value's object
+    ClipActions clipActions;            // sprites: the placement's clip event actions
     Matrix matrix;
     ColorTransform color;
     int clipDepth = 0;  // not 0: a mask over the depths above it up to this one
@@ -77,6 +78,10 @@ struct Instance {
 struct QueuedActions {
     Instance* clip;
     ActionBlock block;
+    // Instead of the block: the clip's function member of this name
+    // ("onEnterFrame"), called with the clip as `this`.
+    const char* handler = nullptr;
+    bool unloading = false;  // runs although the clip was removed (its unload event)
 };
 
 struct Player {
@@ -113,6 +118,12 @@ struct Player {
     bool hasTextFields = false;        // a field was placed: their variables are followed
 
     bool highQuality = true;
+    // Keys by virtual-key code: held down, the last pressed, the last typed character.
+    bool keysDown[256] = {};
+    int lastKey = 0;
+    uint32_t lastCharacter = 0;
+    bool mouseShown = true;  // Mouse.hide and Mouse.show; the host draws the pointer
+
     bool focusRect = true;
     double soundBufferTime = 5;
     std::string quality = "HIGH";

@@ -62,4 +62,30 @@ uint32_t ReadRgba(ByteReader& reader) {
     return static_cast<uint32_t>(ReadU8(reader)) << 24 | rgb;
 }
 
+void SkipFilterList(ByteReader& reader) {
+    uint8_t count = ReadU8(reader);
+    for (int i = 0; i < count && !reader.failed; ++i) {
+        switch (ReadU8(reader)) {
+            case 0: Skip(reader, 23); break;  // drop shadow
+            case 1: Skip(reader, 9); break;   // blur
+            case 2: Skip(reader, 15); break;  // glow
+            case 3: Skip(reader, 27); break;  // bevel
+            case 4:                           // gradient glow
+            case 7: {                         // gradient bevel
+                uint8_t colours = ReadU8(reader);
+                Skip(reader, 5u * colours + 19);
+                break;
+            }
+            case 5: {  // convolution
+                uint8_t columns = ReadU8(reader);
+                uint8_t rows = ReadU8(reader);
+                Skip(reader, 8 + 4u * columns * rows + 5);
+                break;
+            }
+            case 6: Skip(reader, 80); break;  // colour matrix
+            default: reader.failed = true; break;
+        }
+    }
+}
+
 }  // namespace kelpo::player

@@ -9,6 +9,7 @@
 
 #include "player/core/geometry.h"
 #include "player/core/player_state.h"
+#include "player/core/shape_builder.h"
 #include "player/core/text_layout.h"
 
 namespace kelpo::player {
@@ -267,13 +268,26 @@ void DrawInstance(const Instance& instance, const Matrix& parent, const Tint& pa
             return;
         case InstanceKind::Button: {
             if (!instance.button || !instance.movie) return;
+            // Records in depth order: shapes, morphs at their start, and the
+            // sprites the state shows (placed as the button's children).
             uint8_t bit = ButtonStateBit(instance.buttonState);
             for (const ButtonRecord& record : instance.button->records) {
                 if (!(record.states & bit)) continue;
                 auto found = instance.movie->characters.find(record.character);
-                if (found == instance.movie->characters.end() || !found->second.shape) continue;
-                DrawShape(*found->second.shape, Multiply(m, record.matrix),
-                          Combine(tint, record.color), instance.movie.get(), sink);
+                if (found == instance.movie->characters.end()) continue;
+                const Character& character = found->second;
+                Matrix rm = Multiply(m, record.matrix);
+                Tint rt = Combine(tint, record.color);
+                if (character.shape) {
+                    DrawShape(*character.shape, rm, rt, instance.movie.get(), sink);
+                } else if (character.morph) {
+                    DrawShape(MorphAt(*character.morph, 0), rm, rt, instance.movie.get(), sink);
+                } else if (character.kind == CharacterKind::Sprite) {
+                    auto child = instance.children.find(record.depth);
+                    if (child != instance.children.end() &&
+                        child->second->character == record.character)
+                        DrawInstance(*child->second, m, tint, sink);
+                }
             }
             return;
         }

@@ -67,6 +67,7 @@ struct Object {
     std::unique_ptr<ScriptFunction> function;
     NativeFunction native = nullptr;
     const char* className = "Object";
+    double time = 0;      // Date objects: milliseconds since 1970 (UTC)
     bool marked = false;  // collector's mark
 };
 

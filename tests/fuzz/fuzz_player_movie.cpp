@@ -1,6 +1,6 @@
 // Fuzz target for the movie player's core: loads the bytes as a movie,
 // plays a few frames, draws them to a sink that discards everything, sends
-// mouse events and typed keys and asks for a few variables and targets.
+// mouse events, typed, pressed and released keys and asks for a few variables and targets.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 MouseUp(player, p[0], p[1]);
             TypeCharacter(player, tick % 2 ? 0xE9 : 'a');
             PressKey(player, tick % 2 ? 8 : 13);
+            PressKey(player, 37 + tick);
+            ReleaseKey(player, 37 + tick);
         }
         std::string value;
         GetVariable(player, "/:a", value);

@@ -491,7 +491,7 @@ TimelineBuilder& TimelineBuilder::Place(const Placement& placement) {
     uint8_t flags = (placement.move ? 0x01 : 0) | (placement.character ? 0x02 : 0) |
                     (placement.hasMatrix ? 0x04 : 0) | (placement.hasColor ? 0x08 : 0) |
                     (placement.hasRatio ? 0x10 : 0) | (placement.name.empty() ? 0 : 0x20) |
-                    (placement.clipDepth ? 0x40 : 0);
+                    (placement.clipDepth ? 0x40 : 0) | (placement.clipActions.empty() ? 0 : 0x80);
     PutU8(body, flags);
     PutU16(body, static_cast<uint32_t>(placement.depth));
     if (placement.character) PutU16(body, placement.character);
@@ -507,6 +507,27 @@ TimelineBuilder& TimelineBuilder::Place(const Placement& placement) {
     if (placement.hasRatio) PutU16(body, placement.ratio);
     if (!placement.name.empty()) PutText(body, placement.name);
     if (placement.clipDepth) PutU16(body, placement.clipDepth);
+    if (!placement.clipActions.empty()) {
+        auto putEvents = [&](uint32_t events) {
+            if (placement.wideEvents)
+                PutU32(body, events);
+            else
+                PutU16(body, events & 0xFFFF);
+        };
+        uint32_t all = 0;
+        for (auto& record : placement.clipActions) all |= record.events;
+        PutU16(body, 0);  // reserved
+        putEvents(all);
+        for (auto& record : placement.clipActions) {
+            std::vector<uint8_t> code = AssembleActions(record.actions);
+            bool keyPress = (record.events & 0x20000) != 0;
+            putEvents(record.events);
+            PutU32(body, static_cast<uint32_t>(code.size() + (keyPress ? 1 : 0)));
+            if (keyPress) PutU8(body, record.key);
+            Append(body, code);
+        }
+        putEvents(0);
+    }
     return RawTag(26, body);
 }
 
@@ -979,6 +1000,26 @@ uint16_t MovieBuilder::Button2(const std::vector<ButtonLayer>& records,
     }
     Append(dictionary_, EncodeTag(34, body));
     return id;
+}
+
+void MovieBuilder::ButtonCxform(uint16_t button, const int16_t mult[3], const int16_t add[3]) {
+    std::vector<uint8_t> body;
+    PutU16(body, button);
+    Bits bits;  // CXFORM: both terms, 15-bit fields
+    bits.Put(3, 2);
+    bits.Put(15, 4);
+    for (int i = 0; i < 3; ++i) bits.PutSigned(mult[i], 15);
+    for (int i = 0; i < 3; ++i) bits.PutSigned(add[i], 15);
+    Append(body, bits.Take());
+    Append(dictionary_, EncodeTag(23, body));
+}
+
+void MovieBuilder::Export(uint16_t character, const std::string& name) {
+    std::vector<uint8_t> body;
+    PutU16(body, 1);
+    PutU16(body, character);
+    PutText(body, name);
+    Append(dictionary_, EncodeTag(56, body));
 }
 
 std::vector<uint8_t> MovieBuilder::Bytes(bool compressed) const {

@@ -1,7 +1,8 @@
 // Builds movies from symbolic parts: action blocks from a small assembly
 // text, shapes (outlines with solid or gradient fills and lines), morph
-// shapes, block-letter fonts and texts, text fields, sprites, buttons and
-// timelines with place, move, remove, labels and actions. Files come out
+// shapes, block-letter fonts and texts, text fields, sprites, buttons (with
+// colour transforms), exports and timelines with place (with clip actions),
+// move, remove, labels and actions. Files come out
 // through movie_file's header and tag writers.
 //
 // Action text: instructions separated by ';' or new lines, operands by
@@ -93,6 +94,15 @@ struct EditTextField {
     std::string text;
 };
 
+// A clip action record: the event bits (1 load, 2 enter frame, 4 unload,
+// 8 mouse move, 0x10 mouse down, 0x20 mouse up, 0x40 key down, 0x80 key
+// up, 0x20000 key press of `key`) and the actions they run.
+struct ClipEventActions {
+    uint32_t events = 0;
+    uint8_t key = 0;
+    std::string actions;
+};
+
 struct Placement {
     int depth = 1;
     uint16_t character = 0;  // 0: none (a move without a new character)
@@ -108,6 +118,8 @@ struct Placement {
     int16_t colorMult[4] = {256, 256, 256, 256};
     int16_t colorAdd[4] = {0, 0, 0, 0};
     uint16_t clipDepth = 0;  // not 0: a mask over the depths above up to this one
+    std::vector<ClipEventActions> clipActions;
+    bool wideEvents = true;  // 32-bit event flags (version 6 and later), else 16-bit
 };
 
 // A timeline: the main one or a sprite's.
@@ -158,6 +170,11 @@ public:
     // DefineButton2: condition action records.
     uint16_t Button2(const std::vector<ButtonLayer>& records,
                      const std::vector<ButtonHandler>& actions);
+    // DefineButtonCxform: the colour transform (RGB multiply and add terms)
+    // of a DefineButton's records.
+    void ButtonCxform(uint16_t button, const int16_t mult[3], const int16_t add[3]);
+    // ExportAssets: a character under a name (for attachMovie).
+    void Export(uint16_t character, const std::string& name);
     // DefineMorphShape between two drawings with the same edges (solid fills, lines).
     uint16_t MorphShape(const ShapeDrawing& start, const ShapeDrawing& end);
     // DefineFont2 (1024 units per em) of the block letters for `characters`.

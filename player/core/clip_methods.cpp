@@ -1,0 +1,159 @@
+// Movie clip methods about geometry and depths: hitTest against a point or
+// another clip (by bounds), getBounds, localToGlobal and globalToLocal,
+// getDepth, swapDepths and attachMovie. Points are pixels; the core keeps
+// twips (20 to a pixel).
+#include <cmath>
+
+#include "player/core/builtins.h"
+#include "player/core/display_list.h"
+#include "player/core/geometry.h"
+#include "player/core/properties.h"
+#include "player/core/targets.h"
+
+namespace kelpo::player {
+
+namespace {
+
+constexpr double kTwips = 20;
+
+Instance* SelfClip(Interpreter& in, const Value& self) { return ClipOf(in.player, self); }
+
+// A clip named by a clip reference or a target path (from the clip, else
+// from its parent, so a sibling's name will do).
+Instance* ClipArg(Interpreter& in, Instance& base, std::vector<Value>& args, size_t i) {
+    Value v = Arg(args, i);
+    if (v.type == ValueType::Clip) return ClipOf(in.player, v);
+    if (v.type != ValueType::String) return nullptr;
+    Instance* found = ResolveTarget(in.player, &base, v.text);
+    if (!found && base.parent) found = ResolveTarget(in.player, base.parent, v.text);
+    return found;
+}
+
+Bounds StageBounds(const Instance& clip) {
+    return TransformBounds(WorldMatrix(clip), LocalBounds(clip));
+}
+
+bool Inside(const Bounds& b, double x, double y) {
+    return !b.empty && x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
+}
+
+// hitTest(x, y[, shapeFlag]) in stage pixels, or hitTest(target): by bounds.
+Value ClipHitTest(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    if (!clip) return Bool(false);
+    Bounds mine = StageBounds(*clip);
+    if (args.size() >= 2) {
+        double x = NumberArg(in, args, 0), y = NumberArg(in, args, 1);
+        return Bool(std::isfinite(x) && std::isfinite(y) && Inside(mine, x * kTwips, y * kTwips));
+    }
+    Instance* other = ClipArg(in, *clip, args, 0);
+    if (!other || mine.empty) return Bool(false);
+    Bounds theirs = StageBounds(*other);
+    return Bool(!theirs.empty && mine.xMin <= theirs.xMax && theirs.xMin <= mine.xMax &&
+                mine.yMin <= theirs.yMax && theirs.yMin <= mine.yMax);
+}
+
+// getBounds([target]): {xMin, xMax, yMin, yMax} in the target's space (the
+// clip's own without one).
+Value ClipGetBounds(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    Object* out = NewObject(in.player);
+    if (!clip || !out) return ObjectValue(out);
+    out->proto = in.player.objectPrototype;
+    Instance* space = args.empty() ? clip : ClipArg(in, *clip, args, 0);
+    Matrix toSpace;
+    if (!space) space = clip;
+    Bounds b;
+    if (Invert(WorldMatrix(*space), toSpace))
+        b = TransformBounds(Multiply(toSpace, WorldMatrix(*clip)), LocalBounds(*clip));
+    // An empty clip reports this far-away box.
+    const double kNowhere = 6710886.4;
+    out->members["xMin"] = Number(b.empty ? kNowhere : b.xMin / kTwips);
+    out->members["xMax"] = Number(b.empty ? kNowhere : b.xMax / kTwips);
+    out->members["yMin"] = Number(b.empty ? kNowhere : b.yMin / kTwips);
+    out->members["yMax"] = Number(b.empty ? kNowhere : b.yMax / kTwips);
+    return ObjectValue(out);
+}
+
+// localToGlobal(point) and globalToLocal(point) change the point's x and y in place.
+void MapPoint(Interpreter& in, const Value& self, std::vector<Value>& args, bool toStage) {
+    Instance* clip = SelfClip(in, self);
+    Value point = Arg(args, 0);
+    if (!clip || point.type != ValueType::Object) return;
+    Matrix m = WorldMatrix(*clip);
+    if (!toStage && !Invert(WorldMatrix(*clip), m)) return;
+    double x = ToNumber(GetMemberValue(in, point, "x"), 7);
+    double y = ToNumber(GetMemberValue(in, point, "y"), 7);
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    Point mapped = Transform(m, Point{x * kTwips, y * kTwips});
+    point.object->members["x"] = Number(mapped.x / kTwips);
+    point.object->members["y"] = Number(mapped.y / kTwips);
+}
+
+Value ClipLocalToGlobal(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    MapPoint(in, self, args, true);
+    return Undefined();
+}
+
+Value ClipGlobalToLocal(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    MapPoint(in, self, args, false);
+    return Undefined();
+}
+
+Value ClipGetDepth(Interpreter& in, const Value& self, std::vector<Value>&) {
+    Instance* clip = SelfClip(in, self);
+    return clip ? Number(clip->depth) : Undefined();
+}
+
+// swapDepths(depth) or swapDepths(sibling).
+Value ClipSwapDepths(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    if (!clip || !clip->parent || args.empty()) return Undefined();
+    Value v = args[0];
+    if (v.type == ValueType::Clip ||
+        (v.type == ValueType::String && !v.text.empty() && std::isnan(StringToNumber(v.text, 7)))) {
+        Instance* other = ClipArg(in, *clip, args, 0);
+        if (other && other->parent == clip->parent) SwapDepths(in.player, *clip, other->depth);
+        return Undefined();
+    }
+    double depth = NumberArg(in, args, 0);
+    if (std::isfinite(depth) && std::fabs(depth) <= 1e7)
+        SwapDepths(in.player, *clip, static_cast<int>(depth));
+    return Undefined();
+}
+
+// attachMovie(exportName, newName, depth[, initObject]).
+Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    double depth = NumberArg(in, args, 2);
+    if (!clip || !clip->movie || !std::isfinite(depth) || std::fabs(depth) > 1e7)
+        return Undefined();
+    const auto& exports = clip->movie->exports;
+    std::string wanted = TextArg(in, args, 0);
+    auto found = exports.find(wanted);
+    if (found == exports.end())
+        for (found = exports.begin(); found != exports.end(); ++found)
+            if (SameName(found->first, wanted, false)) break;
+    if (found == exports.end()) return Undefined();
+    Instance* made =
+        AttachClip(in.player, *clip, found->second, TextArg(in, args, 1), static_cast<int>(depth));
+    if (!made) return Undefined();
+    Value init = Arg(args, 3);
+    if (init.type == ValueType::Object && made->variables)
+        for (auto& [name, value] : init.object->members) made->variables->members[name] = value;
+    return ClipValue(DotPath(*made));
+}
+
+}  // namespace
+
+void InstallClipMethods(Player& player, Object* clip) {
+    Method(player, clip, "hitTest", ClipHitTest);
+    Method(player, clip, "getBounds", ClipGetBounds);
+    Method(player, clip, "localToGlobal", ClipLocalToGlobal);
+    Method(player, clip, "globalToLocal", ClipGlobalToLocal);
+    Method(player, clip, "getDepth", ClipGetDepth);
+    Method(player, clip, "swapDepths", ClipSwapDepths);
+    Method(player, clip, "attachMovie", ClipAttachMovie);
+}
+
+}  // namespace kelpo::player
