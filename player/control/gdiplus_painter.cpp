@@ -87,6 +87,46 @@ PathBlend PathBlendOf() {
     return blend;
 }
 
+// Whether bilinear sampling of a picture ignores PixelOffsetModeHalf and
+// reads texels at pixel corners with texel centres on whole coordinates
+// (Wine's GDI+). A picture drawn larger is then shifted by up to half a
+// texel, each pixel a blend with its right and lower neighbours. Two texels
+// drawn four pixels wide tell which: the second pixel lies inside the first
+// texel, so it is pure where sampling is centred.
+bool BilinearSamplesCorners() {
+    static const bool corners = [] {
+        gp::GpBitmap* target = nullptr;
+        if (flat::GdipCreateBitmapFromScan0(8, 1, 0, PixelFormat32bppARGB, nullptr, &target) !=
+            gp::Ok)
+            return false;
+        Image targetImage{target};
+        uint32_t texels[2] = {0xFFFF0000, 0xFF0000FF};
+        gp::GpBitmap* source = nullptr;
+        Graphics graphics;
+        gp::GpTexture* texture = nullptr;
+        GpMatrixOwned scale;
+        if (flat::GdipCreateBitmapFromScan0(2, 1, 8, PixelFormat32bppARGB,
+                                            reinterpret_cast<BYTE*>(texels), &source) != gp::Ok)
+            return false;
+        Image sourceImage{source};
+        if (flat::GdipGetImageGraphicsContext(target, &graphics.object) != gp::Ok ||
+            flat::GdipCreateTexture(source, gp::WrapModeTileFlipXY, &texture) != gp::Ok)
+            return false;
+        Brush brush{texture};
+        if (flat::GdipCreateMatrix2(4, 0, 0, 1, 0, 0, &scale.object) != gp::Ok ||
+            flat::GdipSetTextureTransform(texture, scale.object) != gp::Ok)
+            return false;
+        flat::GdipSetInterpolationMode(graphics.object, gp::InterpolationModeBilinear);
+        flat::GdipSetPixelOffsetMode(graphics.object, gp::PixelOffsetModeHalf);
+        flat::GdipFillRectangle(graphics.object, brush.object, 0, 0, 8, 1);
+        gp::ARGB second = 0;
+        flat::GdipBitmapGetPixel(target, 1, 0, &second);
+        int red = (second >> 16) & 0xFF, blue = second & 0xFF;
+        return !(red > 0xF0 && blue < 0x10);
+    }();
+    return corners;
+}
+
 bool OpenGraphics(HDC dc, Graphics& graphics);
 
 }  // namespace
@@ -410,17 +450,42 @@ bool FillBitmap(gp::GpGraphics* graphics, const player::PathSegment* segments, s
         return false;
     image.object = pixels;
     gp::GpTexture* texture = nullptr;
-    if (flat::GdipCreateTexture(image.object, paint.repeat ? gp::WrapModeTile : gp::WrapModeClamp,
+    // A clipped fill clamps its edge texels (mirroring repeats them at the
+    // edge) rather than fading them into transparency; the clip below keeps
+    // it to the picture.
+    if (flat::GdipCreateTexture(image.object,
+                                paint.repeat ? gp::WrapModeTile : gp::WrapModeTileFlipXY,
                                 &texture) != gp::Ok)
         return false;
     Brush brush{texture};
     if (flat::GdipCreateMatrix2(static_cast<gp::REAL>(m.a), static_cast<gp::REAL>(m.b),
                                 static_cast<gp::REAL>(m.c), static_cast<gp::REAL>(m.d),
                                 static_cast<gp::REAL>(m.tx), static_cast<gp::REAL>(m.ty),
-                                &transform.object) != gp::Ok ||
-        flat::GdipSetTextureTransform(texture, transform.object) != gp::Ok)
+                                &transform.object) != gp::Ok)
+        return FillSolid(graphics, segments, count, paint.argb);
+    const double det = m.a * m.d - m.b * m.c;
+    if (paint.smooth && std::fabs(det) > 1e-12 && BilinearSamplesCorners()) {
+        // Sampling at a pixel's corner with texel centres on whole
+        // coordinates reads the texture at M^-1(p); a centred sample
+        // reads M^-1(p + half a pixel) - half a texel. Moving the texture
+        // by half a texel less half a pixel (in texels) makes them agree.
+        const double halfX = (m.d * 0.5 - m.c * 0.5) / det, halfY = (m.a * 0.5 - m.b * 0.5) / det;
+        flat::GdipTranslateMatrix(transform.object, static_cast<gp::REAL>(0.5 - halfX),
+                                  static_cast<gp::REAL>(0.5 - halfY), gp::MatrixOrderPrepend);
+    }
+    if (flat::GdipSetTextureTransform(texture, transform.object) != gp::Ok)
         return FillSolid(graphics, segments, count, paint.argb);  // a degenerate matrix
     SavedState saved(graphics);
+    if (!paint.repeat) {
+        // Nothing of a clipped fill outside the picture.
+        Path picture;
+        const double w = bitmap.width, h = bitmap.height;
+        gp::PointF corners[4] = {Mapped(m, {0, 0}), Mapped(m, {w, 0}), Mapped(m, {w, h}),
+                                 Mapped(m, {0, h})};
+        if (flat::GdipCreatePath(gp::FillModeAlternate, &picture.object) == gp::Ok &&
+            flat::GdipAddPathPolygon(picture.object, corners, 4) == gp::Ok)
+            flat::GdipSetClipPath(graphics, picture.object, gp::CombineModeIntersect);
+    }
     flat::GdipSetInterpolationMode(graphics, paint.smooth ? gp::InterpolationModeBilinear
                                                           : gp::InterpolationModeNearestNeighbor);
     flat::GdipSetPixelOffsetMode(graphics, gp::PixelOffsetModeHalf);

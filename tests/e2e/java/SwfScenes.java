@@ -63,13 +63,8 @@ public class SwfScenes {
         new Scene("linear_gradient", false, SwfScenes::linearGradient),
         new Scene("alpha", false, SwfScenes::alpha),
         new Scene("text", false, SwfScenes::text),
-        // The player samples smoothed bitmap fills half a source pixel to the
-        // right and down: at its own size every pixel comes out as the mean
-        // of itself and its right and lower neighbours (the last column and
-        // row half transparent), scaled three times everything moves 1.5
-        // pixels up and left.
-        new Scene("image", true, SwfScenes::image),
-        new Scene("image_scaled", true, SwfScenes::imageScaled),
+        new Scene("image", false, SwfScenes::image),
+        new Scene("image_scaled", false, SwfScenes::imageScaled),
     };
 
     static void shapes(Graphics2D g) {
