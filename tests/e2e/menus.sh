@@ -73,16 +73,39 @@ Menu.onUpdateItem = function(name, state) {
   // A new caption keeps the state set beside it.
   if (name == "red") { state.enable = false; state.check = true; state.caption = "&Rose"; }
 };
+// While the third pop-up is open, a timer reads its items through the
+// system (menus belong to their process under Wine, so the peer cannot).
+Dll.registerFunction("user32.dll", "GetMenuState", "menuState", "stdcall", "ulong", "void*", "ulong", "ulong");
+Dll.registerFunction("user32.dll", "GetMenuStringA", "menuText", "stdcall", "long", "void*", "ulong", "string", "long", "ulong");
+var states = "", reading = false;
+function readItems() {
+  if (!reading || states != "") return;
+  var found = Window.find("#32768");
+  if (found == null) return;
+  var menu = Application.sendMessage(found.handle, 0x01E1);  // MN_GETHMENU
+  if (!menu) return;
+  var places = [0, 1, 3, 4];  // the separator at 2 left out
+  for (var k = 0; k < places.length; k++) {
+    var text = new Object();
+    text.value = "................................";
+    menuText(menu, places[k], text, 32, 0x400);
+    var name = text.value.substring(0, text.value.indexOf(String.fromCharCode(0)));
+    // MF_GRAYED 1, MF_CHECKED 8, MF_DEFAULT 0x1000, by position (0x400)
+    states = states + name + ":" + (menuState(menu, places[k], 0x400) & 0x1009) + ";";
+  }
+}
+Application.setInterval(readItems, 100);
 var first = popup.show(10, 10);
 var second = popup.show();
 var secondNull = second === null;
+reading = true;
 var third = popup.show();
-DataFile.save("popup.ini", "created", "added", "inserted", "nested", "removed", "first", "secondNull", "updated");
+DataFile.save("popup.ini", "created", "added", "inserted", "nested", "removed", "first", "secondNull", "updated", "states");
 KLS
 build '"movies": { "files": ["movie.swf"] }, "scripts": { "Show": "show.kls" }'
 (windows "$peer" popupkey 20 n > first.out || true
  windows "$peer" popupkey 10 esc > second.out || true
- windows "$peer" popupstate 10 > third.out || true
+ sleep 2; windows "$peer" popupkey 10 esc > third.out || true
  sleep 1; windows "$peer" close 5 > /dev/null) &
 run
 wait
@@ -94,8 +117,9 @@ expect_value popup.ini removed false
 expect_value popup.ini first blue
 expect_value popup.ini secondNull true
 expect_value popup.ini updated "green,red,blue,green,red,blue,green,red,blue,"
-grep -q '^after: closed$' second.out || fail "the pop-up stayed open after Esc: $(cat second.out)"
-grep -q -x -F 'item: &Rose grayed checked' third.out || fail "the renamed item lost its state: $(tr '\n' '|' < third.out)"
-grep -q -x -F 'item: &Navy' third.out || fail "the pop-up: $(tr '\n' '|' < third.out)"
+grep -q '^after: closed$' third.out || fail "the pop-up stayed open after Esc: $(cat third.out)"
+# Items renamed by onUpdateItem keep what the handler set beside the name:
+# Rose greyed and checked, Navy plain.
+expect_value popup.ini states "&Green:0;&Rose:9;&Navy:0;&More:0;"
 
 report "menus"

@@ -47,9 +47,6 @@
 //   projector_peer popupkey SECONDS KEYS              types KEYS (a mnemonic letter, or keys
 //                                                     like "up,up,enter"; "esc") into the pop-up
 //                                                     menu that opens
-//   projector_peer popupstate SECONDS                 prints each item of the pop-up menu that
-//                                                     opens (its text and grayed, checked and
-//                                                     default marks), then closes it with Esc
 //   projector_peer contextmenu SECONDS X Y KEYS       right-clicks the player at (X, Y) and types
 //                                                     KEYS into the menu that opens
 //   projector_peer sheet SECONDS TITLE PAGE BOX       in the property sheet TITLE, turns to page
@@ -642,32 +639,6 @@ int AnswerPopup(double seconds, const char* keys) {
     return 0;
 }
 
-// The items of the pop-up menu that opens, with their states; Esc closes it.
-int PrintPopupState(double seconds) {
-    HWND menuWindow = WaitFor(seconds, [] { return FindVisibleWindow("#32768"); });
-    if (!menuWindow) return 1;
-    Sleep(300);
-    constexpr UINT kGetMenuHandle = 0x01E1;  // MN_GETHMENU
-    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, kGetMenuHandle, 0, 0));
-    int count = menu ? GetMenuItemCount(menu) : -1;
-    for (int i = 0; i < count; i++) {
-        char text[256] = "";
-        MENUITEMINFOA item{};
-        item.cbSize = sizeof item;
-        item.fMask = MIIM_STATE | MIIM_STRING | MIIM_FTYPE;
-        item.dwTypeData = text;
-        item.cch = sizeof text;
-        if (!GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item)) continue;
-        if (item.fType & MFT_SEPARATOR) continue;
-        std::printf("item: %s%s%s%s\n", text, (item.fState & MFS_GRAYED) ? " grayed" : "",
-                    (item.fState & MFS_CHECKED) ? " checked" : "",
-                    (item.fState & MFS_DEFAULT) ? " default" : "");
-    }
-    PressKey(VK_ESCAPE);
-    Sleep(500);
-    return 0;
-}
-
 // The MCI object's playback window: where it is, whose child, and what
 // its video shows at the centre.
 int MeasurePlayback(double seconds) {
@@ -763,7 +734,6 @@ int main(int argc, char** argv) {
     if (action == "sheet" && argc >= 6)
         return ChangeSheetPage(seconds, argv[3], std::atoi(argv[4]), argv[5]);
     if (action == "popupkey" && argc >= 4) return AnswerPopup(seconds, argv[3]);
-    if (action == "popupstate") return PrintPopupState(seconds);
     if ((action == "shotclass" && argc >= 5) || (action == "clickclass" && argc >= 5) ||
         (action == "closeclass" && argc >= 4)) {
         const char* name = argv[3];

@@ -30,10 +30,14 @@ stop_runaway() {
 }
 
 # stop_unshown_runaway: nobody can ask a projector whose window never
-# showed to close; the prompt must come by itself.
+# showed to close; the prompt must come by itself. After Stop the
+# projector goes on, its window shown, and is then closed.
 stop_unshown_runaway() {
     windows "$peer" button 60 "$case" 3 > prompt.out || fail "no prompt"
     grep -q "A script is not responding" prompt.out || fail "the prompt says: $(tr '\n' '|' < prompt.out)"
+    windows "$peer" measure 20 > measure.out || true
+    grep -q '^state: .* visible$' measure.out || fail "no window after Stop: $(tr '\n' '|' < measure.out)"
+    windows "$peer" close 20 > /dev/null || fail "no main window to close"
 }
 
 # ---- Files that are not movies are refused with the file and the field;
