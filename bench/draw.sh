@@ -40,7 +40,7 @@ export WINEPREFIX=${WINEPREFIX:-$root/build/win64/wineprefix}
 run="$root/tools/wine-run.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelpo-draw.XXXXXX")
-trap '"$run" reg delete "HKCU\\Software\\KelpoDrawBench" /f >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+trap '"$run" reg delete "HKCU\\Software\\KelpoDrawBench" /f >/dev/null 2>&1 || true; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cd "$work"
 warmup=3
 frames=$(( (warmup + seconds + 10) * 30 ))
@@ -74,7 +74,9 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 KELPO_NEEDS_DISPLAY=1 "$run" ./draw.exe > run.out 2>&1 &
 pid=""
 for _ in $(seq 100); do
-    pid=$(pgrep -f 'draw\.exe' | head -1 || true)
+    # The Windows process itself, named by its Windows path (not the
+    # launcher that starts it).
+    pid=$(ps -eo pid=,args= | awk '$2 ~ /^[A-Z]:\\/ && $2 ~ /draw\.exe$/ { print $1; exit }')
     [ -n "$pid" ] && break
     sleep 0.1
 done
@@ -88,7 +90,9 @@ cpu1=$(cpu_ticks "$pid")
 t1=$(date +%s.%N)
 wait || true
 [ -f draw.ini ] || { echo "draw.sh: the projector wrote no samples" >&2; cat run.out >&2; exit 1; }
-value() { sed -n "s/^$1=//p" draw.ini | tr -d '\r'; }
+# A value DataFile saved: the "value=" line of the variable's section.
+value() { tr -d '\r' < draw.ini | awk -v name="[$1]" '$0 == name { found = 1; next }
+    found && /^value=/ { sub(/^value=/, ""); print; exit }'; }
 hz=$(getconf CLK_TCK)
 awk -v f0="$(value firstFrame)" -v f1="$(value lastFrame)" -v m0="$(value firstTime)" \
     -v m1="$(value lastTime)" -v c0="$cpu0" -v c1="$cpu1" -v t0="$t0" -v t1="$t1" -v hz="$hz" \

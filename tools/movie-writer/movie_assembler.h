@@ -151,7 +151,7 @@ struct ButtonLayer {
     TestMatrix matrix;
     // DefineButton2 only: a filter list as stored (count, then each filter),
     // written with its flag when not empty.
-    std::vector<uint8_t> filters;
+    std::vector<uint8_t> filters = {};
 };
 
 struct ButtonHandler {
