@@ -112,7 +112,7 @@ void SinkFillPath(void* user, const player::PathSegment* segments, size_t count,
 
 void SinkStrokePath(void* user, const player::PathSegment* segments, size_t count,
                     const player::Stroke& stroke) {
-    if (count == 0 || Invisible(stroke.argb)) return;
+    if (count == 0 || (Invisible(stroke.argb) && !stroke.fill)) return;
     GdiTarget& target = TargetOf(user);
     HDC dc = target.dc;
     GdiplusCanvas own(dc);

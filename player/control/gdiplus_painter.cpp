@@ -553,6 +553,33 @@ void GdiplusPopClip(GdiplusCanvas& canvas) {
     canvas.clipStates.pop_back();
 }
 
+namespace {
+
+// A line fill: the path widened by the pen becomes the clip (pieces joined
+// by the nonzero rule), and the paint fills the clip's bounds.
+bool FillStrokeArea(GdiplusCanvas& canvas, gp::GpPath* path, gp::GpPen* pen,
+                    const player::Paint& paint) {
+    auto* graphics = static_cast<gp::GpGraphics*>(canvas.graphics());
+    gp::RectF bounds;
+    if (flat::GdipWidenPath(path, pen, nullptr, 0.25f) != gp::Ok ||
+        flat::GdipSetPathFillMode(path, gp::FillModeWinding) != gp::Ok ||
+        flat::GdipGetPathWorldBounds(path, &bounds, nullptr, nullptr) != gp::Ok ||
+        bounds.Width <= 0 || bounds.Height <= 0)
+        return false;
+    SavedState saved(graphics);
+    if (flat::GdipSetClipPath(graphics, path, gp::CombineModeIntersect) != gp::Ok) return false;
+    const double left = bounds.X - 1, top = bounds.Y - 1;
+    const double right = bounds.X + bounds.Width + 1, bottom = bounds.Y + bounds.Height + 1;
+    const player::PathSegment box[5] = {{false, true, {0, 0}, {left, top}},
+                                        {false, false, {0, 0}, {right, top}},
+                                        {false, false, {0, 0}, {right, bottom}},
+                                        {false, false, {0, 0}, {left, bottom}},
+                                        {false, false, {0, 0}, {left, top}}};
+    return GdiplusFill(canvas, box, 5, paint);
+}
+
+}  // namespace
+
 bool GdiplusStroke(GdiplusCanvas& canvas, const player::PathSegment* segments, size_t count,
                    const player::Stroke& stroke) {
     auto* graphics = static_cast<gp::GpGraphics*>(canvas.graphics());
@@ -575,6 +602,7 @@ bool GdiplusStroke(GdiplusCanvas& canvas, const player::PathSegment* segments, s
                                              ? gp::LineJoinMiterClipped
                                              : gp::LineJoinRound);
     flat::GdipSetPenMiterLimit(pen.object, static_cast<gp::REAL>(stroke.miterLimit));
+    if (stroke.fill && FillStrokeArea(canvas, path.object, pen.object, *stroke.fill)) return true;
     return flat::GdipDrawPath(graphics, pen.object, path.object) == gp::Ok;
 }
 

@@ -101,7 +101,10 @@ enum class LineJoin : uint8_t { Round, Bevel, Miter };
 
 struct Stroke {
     double width = 1;  // device pixels
-    uint32_t argb = 0xFF000000;
+    uint32_t argb = 0xFF000000;  // for a line fill, its stand-in colour
+    // A line fill (gradient or picture), in device space: the area the
+    // stroke covers is painted with it. Null for a plain colour.
+    const Paint* fill = nullptr;
     LineCap startCap = LineCap::Round, endCap = LineCap::Round;
     LineJoin join = LineJoin::Round;
     double miterLimit = 3;

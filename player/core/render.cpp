@@ -104,11 +104,21 @@ void DrawFill(const ShapePath& fill, const Matrix& m, const Tint& tint,
     sink.fillPath(sink.user, device.data(), device.size(), paint);
 }
 
-void DrawStroke(const ShapePath& path, const Matrix& m, const Tint& tint, RenderSink& sink) {
+void DrawStroke(const ShapePath& path, const Matrix& m, const Tint& tint,
+                const MovieDefinition* movie, RenderSink& sink) {
     Stroke stroke;
-    // Gradient line fills stroke in their stand-in colour.
+    // A line fill travels with its stand-in colour, for sinks that stroke
+    // only in colours.
     stroke.argb = Apply(tint, path.paint.argb);
-    if ((stroke.argb >> 24) == 0) return;
+    Paint fill;
+    if (path.paint.kind != PaintKind::Solid) {
+        fill = ToDevice(m, tint, path.paint);
+        ResolveBitmap(fill, tint, movie);
+        if (Invisible(fill)) return;
+        stroke.fill = &fill;
+    } else if ((stroke.argb >> 24) == 0) {
+        return;
+    }
     double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
     stroke.width = std::fmax(1.0, path.width * scale);
     stroke.startCap = path.startCap;
@@ -129,7 +139,7 @@ void DrawShape(const ShapeDefinition& shape, const Matrix& m, const Tint& tint,
         for (; f < shape.fills.size() && shape.fills[f].styleSet == set; ++f)
             if (sink.fillPath) DrawFill(shape.fills[f], m, tint, movie, sink);
         for (; s < shape.strokes.size() && shape.strokes[s].styleSet == set; ++s)
-            if (sink.strokePath) DrawStroke(shape.strokes[s], m, tint, sink);
+            if (sink.strokePath) DrawStroke(shape.strokes[s], m, tint, movie, sink);
     }
 }
 

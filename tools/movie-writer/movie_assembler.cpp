@@ -675,12 +675,16 @@ uint16_t MovieBuilder::Shape(const ShapeDrawing& shape) {
     PutU8(body, shape.lineWidth ? 1 : 0);
     if (shape.lineWidth) {
         PutU16(body, shape.lineWidth);
+        const bool lineFill = shape.shape4 && !shape.lineGradient.empty();
         if (shape.shape4) {
-            PutU8(body, static_cast<uint32_t>(shape.cap << 6 | shape.join << 4));
+            PutU8(body, static_cast<uint32_t>(shape.cap << 6 | shape.join << 4 | (lineFill ? 8 : 0)));
             PutU8(body, shape.cap);  // end cap
             if (shape.join == 2) PutU16(body, 3 << 8);
         }
-        PutColor(body, shape.lineColor, alpha);
+        if (lineFill)
+            PutGradient(body, shape.lineGradient[0]);
+        else
+            PutColor(body, shape.lineColor, alpha);
     }
     Bits bits;
     bits.Put(1, 4);  // fill index bits

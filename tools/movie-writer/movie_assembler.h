@@ -57,6 +57,7 @@ struct ShapeDrawing {
     int32_t startX = 0, startY = 0;
     std::vector<ShapeEdge> edges;
     std::vector<ShapeGradient> gradient;  // one: the fill is this gradient (DefineShape3)
+    std::vector<ShapeGradient> lineGradient = {};  // one: DefineShape4's line fill
     bool shape4 = false;                  // DefineShape4 with caps and joins
     uint8_t cap = 0, join = 0;            // 0 round; cap 1 none, 2 square; join 1 bevel, 2 miter
     uint32_t fill = 0xFF0000;             // 0xRRGGBB, or 0xAARRGGBB with `alpha`

@@ -20,12 +20,17 @@ RecordingSink::RecordingSink() {
     };
     sink.strokePath = [](void* user, const PathSegment* segments, size_t count,
                          const Stroke& stroke) {
+        // A line fill is kept as the path's paint (the pointer lives only
+        // for the call).
         Paint paint;
         paint.argb = stroke.argb;
+        if (stroke.fill) paint = *stroke.fill;
+        Stroke kept = stroke;
+        kept.fill = nullptr;
         static_cast<RecordingSink*>(user)->events.push_back("stroke");
         static_cast<RecordingSink*>(user)->paths.push_back(
             DrawnPath{false, std::vector<PathSegment>(segments, segments + count), stroke.argb,
-                      stroke.width, paint, stroke});
+                      stroke.width, paint, kept});
     };
     sink.pushClip = [](void* user, const ClipPath* paths, size_t count) {
         auto* self = static_cast<RecordingSink*>(user);

@@ -27,8 +27,8 @@ struct DrawnPath {
     std::vector<PathSegment> segments;
     uint32_t argb = 0;
     double width = 0;
-    Paint paint;    // fills
-    Stroke stroke;  // strokes
+    Paint paint;    // fills, and the line fill of a stroke that has one
+    Stroke stroke;  // strokes (without the line fill's pointer)
 };
 
 struct RecordingSink {

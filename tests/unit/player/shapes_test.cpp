@@ -98,6 +98,32 @@ struct LineCase {
     LineJoin expectedJoin;
 };
 
+TEST(ShapesTest, LineFillsReachTheSinkAsPaints) {
+    movies::MovieBuilder movie;
+    movies::ShapeDrawing drawing = movies::RectangleShape(0, 0, 2000, 1000, 0xFF112233);
+    drawing.shape4 = true;
+    drawing.filled = false;
+    drawing.lineWidth = 100;
+    movies::ShapeGradient gradient;
+    gradient.matrix.scaleX = gradient.matrix.scaleY = 2000.0 / 32768;
+    gradient.matrix.translateX = 1000;
+    gradient.stops = {{0, 0xFFFF0000}, {255, 0xFF0000FF}};
+    drawing.lineGradient = {gradient};
+    movie.Place(1, movie.Shape(drawing)).ShowFrame();
+    PlayerFixture fixture;
+    auto paths = DrawMovie(movie.Bytes(), Matrix{0.05, 0, 0, 0.05, 10, 20}, fixture);
+    ASSERT_EQ(1u, paths.size());
+    EXPECT_FALSE(paths[0].fill);
+    const Paint& paint = paths[0].paint;
+    EXPECT_EQ(PaintKind::LinearGradient, paint.kind);
+    ASSERT_EQ(2, paint.stopCount);
+    EXPECT_EQ(0xFFFF0000u, paint.stops[0].argb);
+    EXPECT_EQ(0xFF0000FFu, paint.stops[1].argb);
+    // The gradient's matrix in device space: centred on the line's middle.
+    EXPECT_NEAR(10 + 1000 * 0.05, paint.matrix.tx, 1e-6);
+    EXPECT_NEAR(5, paths[0].stroke.width, 1e-9);
+}
+
 TEST(ShapesTest, FourthVersionLineStylesKeepCapsAndJoins) {
     const LineCase cases[] = {
         {0, 0, LineCap::Round, LineJoin::Round},

@@ -51,6 +51,21 @@ const MovieCase kCases[] = {
          movie.Place(1, movie.Shape(box));
      },
      {{2, 50, 0xFF0000, 16}, {197, 50, 0x0000FF, 16}, {100, 10, 0x80007F, 20}}},
+    {"line_fill",
+     // A 20-pixel line across the frame whose line style is filled with a
+     // gradient: red at its left end, blue at its right, nothing beside it.
+     [](MovieBuilder& movie) {
+         ShapeDrawing line = RectangleShape(20 * kPx, 50 * kPx, 180 * kPx, 50 * kPx, 0);
+         line.edges.resize(1);
+         line.filled = false;
+         line.shape4 = true;
+         line.cap = 1;  // flat ends
+         line.lineWidth = 20 * kPx;
+         line.lineGradient = {Gradient(0x10, 100, 50, 160, {{0, 0xFFFF0000}, {255, 0xFF0000FF}})};
+         movie.Place(1, movie.Shape(line));
+     },
+     {{24, 50, 0xFF0000, 24}, {176, 50, 0x0000FF, 24}, {100, 50, 0x80007F, 24}, {100, 30, kWhite, 0},
+      {10, 50, kWhite, 0}}},
     {"radial_gradient",
      [](MovieBuilder& movie) {
          ShapeDrawing box = RectangleShape(0, 0, 200 * kPx, 100 * kPx, 0);
