@@ -9,6 +9,7 @@
 #include <map>
 
 #include "player/core/geometry.h"
+#include "player/core/operators.h"
 
 namespace kelpo::player {
 
@@ -149,23 +150,7 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
     return codes;
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
+void AppendUtf8(std::string& out, uint32_t code) { out += CharacterFromCode(code); }
 
 std::string PlainTextFromHtml(const std::string& html) {
     std::string out;
