@@ -300,6 +300,11 @@ uint32_t ColorAt(const player::Paint& paint, double t) {
     return stops[paint.stopCount - 1].argb;
 }
 
+// The centre's x of the gradient's circle at parameter t: a focal
+// gradient's circles run from the focal point (t = 0) to the unit circle
+// about the origin (t = 1), their centres moving along the x axis.
+double CircleCentre(const player::Paint& paint, double t) { return paint.focal * (1 - t); }
+
 // Radial gradients where path gradients lack preset blends: the path as
 // clip, then rings of solid colour from the outside in (whole discs when
 // every stop is opaque, so anti-aliased ring edges leave no seams).
@@ -322,7 +327,8 @@ bool FillRadialRings(gp::GpGraphics* graphics, gp::GpPath* path, const player::P
         Path outside;
         flat::GdipCreatePath(gp::FillModeAlternate, &outside.object);
         flat::GdipAddPathRectangle(outside.object, box.X, box.Y, box.Width, box.Height);
-        flat::GdipAddPathEllipse(outside.object, static_cast<gp::REAL>(-reach),
+        flat::GdipAddPathEllipse(outside.object,
+                                 static_cast<gp::REAL>(CircleCentre(paint, reach) - reach),
                                  static_cast<gp::REAL>(-reach), static_cast<gp::REAL>(2 * reach),
                                  static_cast<gp::REAL>(2 * reach));
         flat::GdipFillPath(graphics, solid, outside.object);
@@ -332,15 +338,17 @@ bool FillRadialRings(gp::GpGraphics* graphics, gp::GpPath* path, const player::P
         double outer = reach * j / steps, inner = reach * (j - 1) / steps;
         flat::GdipSetSolidFillColor(solid, ColorAt(paint, (outer + inner) / 2));
         auto r = static_cast<gp::REAL>(outer);
+        auto x = static_cast<gp::REAL>(CircleCentre(paint, outer));
         if (opaque) {
-            flat::GdipFillEllipse(graphics, solid, -r, -r, 2 * r, 2 * r);
+            flat::GdipFillEllipse(graphics, solid, x - r, -r, 2 * r, 2 * r);
             continue;
         }
         Path ring;
         flat::GdipCreatePath(gp::FillModeAlternate, &ring.object);
-        flat::GdipAddPathEllipse(ring.object, -r, -r, 2 * r, 2 * r);
+        flat::GdipAddPathEllipse(ring.object, x - r, -r, 2 * r, 2 * r);
         auto q = static_cast<gp::REAL>(inner);
-        if (j > 1) flat::GdipAddPathEllipse(ring.object, -q, -q, 2 * q, 2 * q);
+        auto xq = static_cast<gp::REAL>(CircleCentre(paint, inner));
+        if (j > 1) flat::GdipAddPathEllipse(ring.object, xq - q, -q, 2 * q, 2 * q);
         flat::GdipFillPath(graphics, solid, ring.object);
     }
     return true;
@@ -378,7 +386,9 @@ bool GradientBrush(const player::Paint& paint, Brush& brush) {
         gp::Ok)
         return false;
     brush.object = radial;
-    gp::PointF centre(0, 0);
+    // Along each ray from the focal point to the circle t grows evenly,
+    // as a focal gradient's does (exactly so when it pads).
+    gp::PointF centre(static_cast<gp::REAL>(paint.focal), 0);
     flat::GdipSetPathGradientCenterPoint(radial, &centre);
     flat::GdipSetPathGradientPresetBlend(radial, colors.data(), positions.data(),
                                          static_cast<INT>(colors.size()));

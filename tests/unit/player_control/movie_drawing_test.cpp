@@ -73,6 +73,18 @@ const MovieCase kCases[] = {
          movie.Place(1, movie.Shape(box));
      },
      {{100, 50, 0xFFFFFF, 24}, {120, 50, 0x808080, 40}, {150, 50, 0x000000, 8}, {5, 5, 0, 8}}},
+    {"focal_gradient",
+     // The focal point at 0.8 of the radius to the right: white there, and
+     // the circle's centre already 0.8 / 1.8 of the way to black.
+     [](MovieBuilder& movie) {
+         ShapeDrawing box = RectangleShape(0, 0, 200 * kPx, 100 * kPx, 0);
+         box.shape4 = true;
+         ShapeGradient focal = Gradient(0x13, 100, 50, 80, {{0, 0xFFFFFFFF}, {255, 0xFF000000}});
+         focal.focal = 0.8;
+         box.gradient = {focal};
+         movie.Place(1, movie.Shape(box));
+     },
+     {{131, 50, 0xFFFFFF, 24}, {100, 50, 0x8D8D8D, 24}, {70, 50, 0x232323, 24}, {5, 5, 0, 8}}},
     {"curve",
      [](MovieBuilder& movie) {
          ShapeDrawing round;
