@@ -50,8 +50,13 @@ timeout 120 "$runner" "$kelpo" run printer_preview.kls "$title" > preview.raw 2>
 script_pid=$!
 "$runner" "$peer" shotclass 60 KelpoPrintPreview page1.bmp || { echo "no preview window"; failed=1; }
 "$runner" "$peer" clickclass 10 KelpoPrintPreview 102 || failed=1
-sleep 1
-"$runner" "$peer" shotclass 10 KelpoPrintPreview page2.bmp || failed=1
+# A busy machine may take a while to draw the second page: photographed
+# again until it shows, for ten seconds at most.
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 1
+    "$runner" "$peer" shotclass 10 KelpoPrintPreview page2.bmp || { failed=1; break; }
+    above "$(share red page2.bmp)" 0.02 && break
+done
 "$runner" "$peer" closeclass 10 KelpoPrintPreview || failed=1
 wait "$script_pid"
 status=$?
