@@ -27,10 +27,15 @@ configure win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake -DCMAKE_BUI
 # A build folder configured before the x86 tests existed registers them now.
 cmake build/win32 -DKELPO_RUN_WINDOWS_TESTS=ON >/dev/null
 
-for dir in linux win64 win32; do
+for dir in linux win64; do
     echo "== build $dir"
     cmake --build "build/$dir" -j "$JOBS"
 done
+# The x86 build makes every program and library, and of the test programs
+# those its tests (labelled x86) run.
+echo "== build win32"
+cmake --build build/win32 -j "$JOBS" --target kelpo kelpo-build kelpo-projector kelpo_player \
+    make-test-movie projector_peer syslib_dll_tests syslib_dll_library_tests dll_probe
 
 echo "== test linux"
 ctest --test-dir build/linux --output-on-failure -j "$JOBS"
