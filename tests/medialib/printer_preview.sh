@@ -49,9 +49,15 @@ above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 > b + 0) }'; }
 timeout 120 "$runner" "$kelpo" run printer_preview.kls "$title" > preview.raw 2> preview.err &
 script_pid=$!
 "$runner" "$peer" shotclass 60 KelpoPrintPreview page1.bmp || { echo "no preview window"; failed=1; }
+# A busy machine may take a while to draw a page: it is photographed again
+# until it shows, for ten seconds at most.
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+    [ -f page1.bmp ] || break
+    above "$(share lime page1.bmp)" 0.02 && break
+    sleep 1
+    "$runner" "$peer" shotclass 10 KelpoPrintPreview page1.bmp || break
+done
 "$runner" "$peer" clickclass 10 KelpoPrintPreview 102 || failed=1
-# A busy machine may take a while to draw the second page: photographed
-# again until it shows, for ten seconds at most.
 for _ in 1 2 3 4 5 6 7 8 9 10; do
     sleep 1
     "$runner" "$peer" shotclass 10 KelpoPrintPreview page2.bmp || { failed=1; break; }
