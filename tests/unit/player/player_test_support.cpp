@@ -1,6 +1,7 @@
 // Recording host and sink for the player core's tests.
 #include "tests/unit/player/player_test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kelpo::player::testing {
@@ -84,6 +85,17 @@ std::vector<std::string> RunTraces(const std::string& actions, int version) {
     PlayerFixture fixture;
     fixture.Load(ScriptMovie(actions, version));
     return fixture.recorded().traces;
+}
+
+Bounds PathBounds(const DrawnPath& path) {
+    Bounds b{1e9, 1e9, -1e9, -1e9, false};
+    for (const PathSegment& s : path.segments) {
+        b.xMin = std::min(b.xMin, s.to.x);
+        b.yMin = std::min(b.yMin, s.to.y);
+        b.xMax = std::max(b.xMax, s.to.x);
+        b.yMax = std::max(b.yMax, s.to.y);
+    }
+    return b;
 }
 
 }  // namespace kelpo::player::testing

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "player/core/geometry.h"
 #include "player/core/player.h"
 #include "tools/movie-writer/movie_assembler.h"
 
@@ -64,5 +65,8 @@ private:
 std::vector<uint8_t> ScriptMovie(const std::string& actions, int version = 6);
 // Runs `actions` in a fresh player and returns the traces.
 std::vector<std::string> RunTraces(const std::string& actions, int version = 6);
+
+// The box around a drawn path's end points.
+Bounds PathBounds(const DrawnPath& path);
 
 }  // namespace kelpo::player::testing

@@ -53,17 +53,6 @@ std::vector<std::vector<uint8_t>> TagBodies(const std::vector<uint8_t>& tags) {
     return bodies;
 }
 
-Bounds PathBounds(const DrawnPath& path) {
-    Bounds b{1e9, 1e9, -1e9, -1e9, false};
-    for (const PathSegment& s : path.segments) {
-        b.xMin = std::min(b.xMin, s.to.x);
-        b.yMin = std::min(b.yMin, s.to.y);
-        b.xMax = std::max(b.xMax, s.to.x);
-        b.yMax = std::max(b.yMax, s.to.y);
-    }
-    return b;
-}
-
 // Glyph fills (the border's white box left out).
 std::vector<Bounds> Glyphs(const RecordingSink& sink) {
     std::vector<Bounds> glyphs;

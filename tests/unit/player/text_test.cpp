@@ -15,17 +15,6 @@
 namespace kelpo::player::testing {
 namespace {
 
-Bounds PathBounds(const DrawnPath& path) {
-    Bounds b{1e9, 1e9, -1e9, -1e9, false};
-    for (const PathSegment& s : path.segments) {
-        b.xMin = std::min(b.xMin, s.to.x);
-        b.yMin = std::min(b.yMin, s.to.y);
-        b.xMax = std::max(b.xMax, s.to.x);
-        b.yMax = std::max(b.yMax, s.to.y);
-    }
-    return b;
-}
-
 struct TextCase {
     const char* text;
     int32_t height;      // twips
