@@ -822,12 +822,12 @@ void Execute(RunState* run) {
                 int32_t n = static_cast<int32_t>(*pc++);
                 if (n >= 2) {
                     Value top = sp[1];
-                    memmove(&sp[1], &sp[2], (n - 1) * sizeof(Value));
+                    MoveValues(&sp[1], &sp[2], static_cast<size_t>(n - 1));
                     sp[n] = top;
                 } else if (n <= -2) {
                     int32_t depth = -n - 1;
                     Value deep = sp[1 + depth];
-                    memmove(&sp[2], &sp[1], depth * sizeof(Value));
+                    MoveValues(&sp[2], &sp[1], static_cast<size_t>(depth));
                     sp[1] = deep;
                 }
                 NEXT();
@@ -1115,7 +1115,7 @@ void Execute(RunState* run) {
                     // Move the frame record and the given arguments down to
                     // make room for the missing parameters.
                     size_t moved = static_cast<size_t>((F + given) - sp);
-                    memmove(sp + 1 - added, sp + 1, moved * sizeof(Value));
+                    MoveValues(sp + 1 - added, sp + 1, moved);
                     F -= added;
                     sp -= added;
                     for (int64_t k = given; k < n; ++k) F[1 + k] = MakeUndefined();
@@ -1145,7 +1145,7 @@ void Execute(RunState* run) {
                 int32_t added = InfoAdded(F[-1]);
                 if (added > 0) {
                     int32_t before = InfoSlotsBefore(F[-1]);
-                    memmove(F + 1 + added, F + 1, static_cast<size_t>(before) * sizeof(Value));
+                    MoveValues(F + 1 + added, F + 1, static_cast<size_t>(before));
                     F += added;
                 }
                 *F = result;

@@ -180,7 +180,8 @@ void Defer(const Value& value) {
     GcMarkList& mark = *gMarking;
     if (mark.count == mark.capacity) {
         size_t capacity = mark.capacity == 0 ? 256 : mark.capacity * 2;
-        auto* grown = static_cast<Value*>(realloc(mark.pending, capacity * sizeof(Value)));
+        auto* grown = static_cast<Value*>(
+            realloc(static_cast<void*>(mark.pending), capacity * sizeof(Value)));
         if (grown == nullptr) {
             // Dropping a mark would free live data; nothing sound remains.
             abort();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kelpo {
 
@@ -61,6 +62,19 @@ struct Value {
         void* pointer;
         uint64_t bits;
     };
+
+    // Copies go field by field. A cell is usually written field by field
+    // (a tag store and a payload store); reading it back with one 16-byte
+    // load, as a plain aggregate copy does, cannot be forwarded from those
+    // two stores and stalls the pipeline for a dozen cycles on every push
+    // that is popped soon after.
+    Value() = default;
+    Value(const Value& other) noexcept : tag(other.tag), bits(other.bits) {}
+    Value& operator=(const Value& other) noexcept {
+        tag = other.tag;
+        bits = other.bits;
+        return *this;
+    }
 };
 
 static_assert(sizeof(Value) == 16, "a Value is a tag word and an 8-byte payload");
@@ -113,6 +127,12 @@ inline Value MakeStringValue(ScriptString* s) {
     Value v = MakeTagged(ValueTag::String);
     v.string = s;
     return v;
+}
+
+// Moves a run of cells (overlapping ranges allowed). A cell owns nothing,
+// so its bytes are a complete copy of it.
+inline void MoveValues(Value* to, const Value* from, size_t count) {
+    memmove(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(Value));
 }
 
 inline bool IsNumberTag(ValueTag t) {
