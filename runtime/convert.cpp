@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "runtime/array.h"
+#include "runtime/array_index.h"
 #include "runtime/atoms.h"
 #include "runtime/call.h"
 #include "runtime/errors.h"
@@ -667,6 +668,72 @@ Value FloatToString(ScriptContext* context, double value) {
     return StringOfDigits(context, text, length);
 }
 
+namespace {
+
+// Appends the text of an element whose conversion cannot run script (and
+// allocates nothing for numbers and Strings); false for Objects, Natives
+// and Arrays, whose texts the general conversion must make.
+bool AppendPlainText(ScriptContext* context, TextBuilder* text, const Value& element) {
+    char digits[32];
+    int length;
+    switch (element.tag) {
+        case ValueTag::String:
+            text->Append(context, element.string->chars, element.string->length);
+            return true;
+        case ValueTag::Integer: length = FormatInteger(element.integer, digits); break;
+        case ValueTag::Float: length = FormatFloatG(element.number, digits, sizeof digits); break;
+        case ValueTag::Object:
+        case ValueTag::Native:
+        case ValueTag::Array: return false;
+        default: {
+            Value piece = ToString(context, element);
+            text->Append(context, piece.string->chars, piece.string->length);
+            return true;
+        }
+    }
+    char16_t wide[32];
+    for (int i = 0; i < length; ++i) wide[i] = static_cast<unsigned char>(digits[i]);
+    text->Append(context, wide, static_cast<uint64_t>(length));
+    return true;
+}
+
+// Appends to `indexes` the stored element indexes in [from, length), in
+// ascending order: through the dense index when it is valid, else by
+// walking every chain (holes cost nothing to find however sparse the
+// array is).
+void ListStoredIndexes(ScriptContext* context, const ScriptArray* a, uint64_t from,
+                       uint64_t length, ContextBuffer<uint64_t>* indexes) {
+    const ArrayIndex* dense = a->index;
+    if (dense != nullptr && dense->nodes != nullptr) {
+        uint64_t end = std::min(length, dense->capacity);
+        uint64_t stored = 0;
+        for (uint64_t i = from; i < end; ++i) stored += dense->nodes[i] != nullptr;
+        indexes->Reserve(context, stored == 0 ? 1 : stored, 1);
+        for (uint64_t i = from; i < end; ++i) {
+            if (dense->nodes[i] != nullptr) indexes->data[indexes->count++] = i;
+        }
+        return;
+    }
+    if (a->buckets == nullptr) return;
+    uint64_t stored = 0;
+    for (int b = 0; b < kArrayBuckets; ++b) {
+        for (const ElementNode* node = a->buckets[b]; node != nullptr; node = node->next) {
+            if (node->index >= from && node->index < length) ++stored;
+        }
+    }
+    indexes->Reserve(context, stored == 0 ? 1 : stored, 1);
+    for (int b = 0; b < kArrayBuckets; ++b) {
+        for (const ElementNode* node = a->buckets[b]; node != nullptr; node = node->next) {
+            if (node->index >= from && node->index < length) {
+                indexes->data[indexes->count++] = node->index;
+            }
+        }
+    }
+    std::sort(indexes->data, indexes->data + indexes->count);
+}
+
+}  // namespace
+
 Value JoinArray(ScriptContext* context, const Value& array, const char16_t* separator,
                 uint32_t separatorLength) {
     if (array.tag != ValueTag::Array) return NewString(context, nullptr, 0);
@@ -687,26 +754,6 @@ Value JoinArray(ScriptContext* context, const Value& array, const char16_t* sepa
         memcpy(sep.data, separator, separatorLength * sizeof(char16_t));
     }
 
-    // The stored indexes below the length, in ascending order: holes cost
-    // nothing to find however sparse the array is. Elements are read by
-    // index afterwards, so one removed meanwhile reads as a hole.
-    ContextBuffer<uint64_t> indexes;
-    uint64_t stored = 0;
-    if (a->buckets != nullptr) {
-        for (int b = 0; b < kArrayBuckets; ++b) {
-            for (const ElementNode* node = a->buckets[b]; node != nullptr; node = node->next) {
-                if (node->index < length) ++stored;
-            }
-        }
-        indexes.Reserve(context, stored == 0 ? 1 : stored, 1);
-        for (int b = 0; b < kArrayBuckets; ++b) {
-            for (const ElementNode* node = a->buckets[b]; node != nullptr; node = node->next) {
-                if (node->index < length) indexes.data[indexes.count++] = node->index;
-            }
-        }
-        std::sort(indexes.data, indexes.data + indexes.count);
-    }
-
     TextBuilder text;
     uint64_t separatorsWritten = 0;
     auto writeSeparatorsUpTo = [&](uint64_t count) {
@@ -715,12 +762,35 @@ Value JoinArray(ScriptContext* context, const Value& array, const char16_t* sepa
             text.Append(context, sep.data, separatorLength);
         }
     };
+
+    // A dense array gives its elements in ascending order straight from
+    // its index. That lasts while no element's text can run script (which
+    // could change the array); from the first element that can, the stored
+    // indexes still ahead are listed and read one by one below.
+    uint64_t from = 0;
+    const ArrayIndex* dense = a->index;
+    if (dense != nullptr && dense->nodes != nullptr) {
+        uint64_t end = std::min(length, dense->capacity);
+        for (; from < end; ++from) {
+            const ElementNode* node = dense->nodes[from];
+            if (node == nullptr) continue;
+            writeSeparatorsUpTo(from);
+            if (!AppendPlainText(context, &text, *node->box)) break;
+        }
+        if (from == end) from = length;
+    }
+
+    // The stored indexes ahead, in ascending order. Elements are read by
+    // index afterwards, so one removed meanwhile reads as a hole.
+    ContextBuffer<uint64_t> indexes;
+    if (from < length) ListStoredIndexes(context, a, from, length, &indexes);
     for (uint64_t i = 0; i < indexes.count; ++i) {
         uint64_t index = indexes.data[i];
         writeSeparatorsUpTo(index);
         Value* box = ArrayGet(context, array, index);
         if (box == nullptr) continue;
         Value element = *box;
+        if (AppendPlainText(context, &text, element)) continue;
         Value piece = ToString(context, element);
         text.Append(context, piece.string->chars, piece.string->length);
     }

@@ -251,11 +251,25 @@ void MarkArray(ScriptArray* array, int depth) {
     }
     if (array->buckets != nullptr) {
         GcMark(array->buckets);
-        for (int b = 0; b < kArrayBuckets; ++b) {
-            for (ElementNode* node = array->buckets[b]; node != nullptr; node = node->next) {
+        const ArrayIndex* dense = array->index;
+        if (dense != nullptr && dense->nodes != nullptr) {
+            // The dense index holds every node, in the order they were
+            // usually allocated: far kinder to the cache than the chains,
+            // which step through memory 127 elements at a time.
+            for (uint64_t i = 0; i < dense->capacity; ++i) {
+                ElementNode* node = dense->nodes[i];
+                if (node == nullptr) continue;
                 GcMark(node);
                 GcMark(node->box);
                 MarkValueAt(*node->box, depth + 1);
+            }
+        } else {
+            for (int b = 0; b < kArrayBuckets; ++b) {
+                for (ElementNode* node = array->buckets[b]; node != nullptr; node = node->next) {
+                    GcMark(node);
+                    GcMark(node->box);
+                    MarkValueAt(*node->box, depth + 1);
+                }
             }
         }
     }
