@@ -33,11 +33,14 @@ namespace {
 constexpr int kStackMargin = 10;
 
 // Registers of one Interpret call. Try handlers of the run point at it.
+// `pc` sits between `frame` and `sp`: the loop stores the three one by one
+// when it returns, and two adjacent pointers read back together would be
+// fetched with one 16-byte load that cannot be forwarded from two stores.
 struct RunState {
     ScriptContext* context;
     Value* frame;
-    Value* sp;
     const uint32_t* pc;
+    Value* sp;
     Value* firstArgsEnd;  // just past the first frame's arguments
 };
 
@@ -1252,7 +1255,7 @@ void Interpret(ScriptContext* context, const Value* receiver, CompiledFunction* 
     F[-2] = FrameSlot(ValueTag::FrameLink, nullptr);
     F[-3] = FrameSlot(ValueTag::FrameLink, const_cast<uint32_t*>(context->savedCode));
 
-    RunState run{context, F, F - 4, function->words, selfSlot};
+    RunState run{context, F, function->words, F - 4, selfSlot};
     RunScope scope(context, &run);
     for (;;) {
         try {

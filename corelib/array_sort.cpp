@@ -65,11 +65,15 @@ Value SnapshotOf(ScriptContext* context, const ScriptArray* array, ScratchVector
     return copy;
 }
 
+// The comparisons read the items and texts from plain vectors of cells:
+// the snapshot's boxes lie scattered over the heap, and a sort reads each
+// item about log2(count) times. The rooted snapshots keep what the cells
+// point to alive.
 struct SortState {
     ScriptContext* context;
-    Value comparator;     // Function or Native, or Undefined for the default order
-    Value* const* items;  // snapshot boxes by position
-    Value* const* texts;  // default order: the ToString text of each item
+    Value comparator;    // Function or Native, or Undefined for the default order
+    const Value* items;  // the snapshot's values by position
+    const Value* texts;  // default order: the ToString text of each item
 };
 
 int SignOf(const Value& v) {
@@ -81,13 +85,13 @@ int SignOf(const Value& v) {
 // > 0 when the item at position a sorts after the one at position b.
 int Compare(SortState* state, uint32_t a, uint32_t b) {
     if (state->comparator.tag != ValueTag::Undefined) {
-        Value args[3] = {MakeInteger(2), *state->items[a], *state->items[b]};
+        Value args[3] = {MakeInteger(2), state->items[a], state->items[b]};
         if (!CallFunction(state->context, nullptr, &state->comparator, 3, args)) return 0;
         return SignOf(state->context->result);
     }
-    if (state->items[a]->tag == ValueTag::Undefined) return 1;
-    if (state->items[b]->tag == ValueTag::Undefined) return -1;
-    return CompareStrings(*state->texts[a], *state->texts[b]);
+    if (state->items[a].tag == ValueTag::Undefined) return 1;
+    if (state->items[b].tag == ValueTag::Undefined) return -1;
+    return CompareStrings(state->texts[a], state->texts[b]);
 }
 
 // Sorts positions [0, count) of `order`; the right-hand item of a merge is
@@ -144,23 +148,26 @@ void SortMethod(ScriptContext* context, const Value& self, Value*, Value* args) 
     roots.Push(self);
     roots.Push(snapshot);
     roots.Push(context->result);
-    SortState state = {context, MakeUndefined(), items.data, nullptr};
+    ScratchVector<Value> values(context, count);
+    for (uint32_t i = 0; i < count; ++i) values.data[i] = *items.data[i];
+    SortState state = {context, MakeUndefined(), values.data, nullptr};
     if (HasArg(args, 1) && (args[1].tag == ValueTag::Function || args[1].tag == ValueTag::Native)) {
         state.comparator = args[1];
         roots.Push(state.comparator);
     }
 
-    ScratchVector<Value*> texts(context, count);
+    ScratchVector<Value> texts(context, count);
     if (state.comparator.tag == ValueTag::Undefined) {
         // Each text once, kept in a second rooted snapshot.
         Value textArray = NewArray(context, count);
         roots.Push(textArray);
         BucketAppender to(context, textArray.array);
         for (uint32_t i = 0; i < count; ++i) {
-            Value text = items.data[i]->tag == ValueTag::Undefined
+            Value text = values.data[i].tag == ValueTag::Undefined
                              ? MakeUndefined()
-                             : ToString(context, *items.data[i]);
-            texts.data[i] = to.AppendValue(text, i);
+                             : ToString(context, values.data[i]);
+            to.AppendValue(text, i);
+            texts.data[i] = text;
         }
         state.texts = texts.data;
     }
@@ -173,7 +180,7 @@ void SortMethod(ScriptContext* context, const Value& self, Value*, Value* args) 
     ScriptArray* array = self.array;
     DropAllElements(array);
     BucketAppender to(context, array);
-    for (uint32_t i = 0; i < count; ++i) to.AppendValue(*items.data[order.data[i]], i);
+    for (uint32_t i = 0; i < count; ++i) to.AppendValue(values.data[order.data[i]], i);
     if (array->length < count) array->length = count;
 }
 
