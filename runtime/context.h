@@ -98,6 +98,10 @@ struct GcHeap {
     // left in it; forgotten at every sweep.
     char* packNext;
     size_t packLeft;
+    // The free block allocations are carved from when their own size
+    // class has nothing ready: the rest of it stays here, off the free
+    // lists (null when there is none). Forgotten at every sweep.
+    void* carve;
     // Regions that ordinary chunks are carved from (platform/heap_memory.h),
     // linked through their first word, and the room left in the newest.
     void* regions;

@@ -163,6 +163,49 @@ void* TakeFreeBlock(GcHeap& heap, size_t a) {
     return nullptr;
 }
 
+// Takes off its list the first block of at least `a` bytes, whole; null
+// when no list has one. The block stays counted as free.
+void* TakeWholeBlock(GcHeap& heap, size_t a) {
+    for (int list = NextListInUse(heap, GcFreeListIndex(a)); list < kGcFreeLists;
+         list = NextListInUse(heap, list + 1)) {
+        void** link = &heap.freeLists[list];
+        if (*link == nullptr) {
+            heap.listsInUse &= ~(uint32_t{1} << list);
+            continue;
+        }
+        while (*link != nullptr) {
+            void* block = *link;
+            if (SizeOf(HeaderOf(block)) >= a) {
+                *link = *static_cast<void**>(block);
+                return block;
+            }
+            link = static_cast<void**>(block);
+        }
+    }
+    return nullptr;
+}
+
+// Hands out the front of the carve block (which holds at least `a` bytes);
+// what is left stays the carve block.
+void* CarveBlock(GcHeap& heap, size_t a) {
+    void* block = heap.carve;
+    BlockHeader* h = HeaderOf(block);
+    size_t size = SizeOf(h);
+    if (size > a + kGcBlockHeader) {
+        auto* rest = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) + a);
+        SetHeader(rest, size - a - kGcBlockHeader);
+        heap.carve = BlockOf(rest);
+        heap.freeBytes -= kGcBlockHeader;
+        size = a;
+    } else {
+        heap.carve = nullptr;
+    }
+    SetHeader(h, size);
+    heap.freeBytes -= size;
+    heap.bytesSinceSweep += size;
+    return block;
+}
+
 // ---- Marking -------------------------------------------------------------
 
 // Recursion deeper than this continues from an explicit list instead, so a
@@ -509,12 +552,22 @@ void* GcAlloc(ScriptContext* context, size_t size) {
     }
     size_t a = GcRoundRequest(size);
     GcHeap& heap = context->heap;
-    void* block = TakeFreeBlock(heap, a);
-    if (block == nullptr) {
-        AddChunk(context, a);
-        block = TakeFreeBlock(heap, a);
+    // A block of the request's own size class (a freed one, or what a sweep
+    // left) is used first. Otherwise allocations are carved one after the
+    // other from one larger free block: a run of them costs no list work
+    // and lands side by side in memory.
+    void* head = heap.freeLists[GcFreeListIndex(a)];
+    if (head != nullptr && SizeOf(HeaderOf(head)) >= a) return TakeFreeBlock(heap, a);
+    if (heap.carve == nullptr || SizeOf(HeaderOf(heap.carve)) < a) {
+        void* block = TakeWholeBlock(heap, a);
+        if (block == nullptr) {
+            AddChunk(context, a);
+            block = TakeWholeBlock(heap, a);
+        }
+        if (heap.carve != nullptr) PushFree(heap, HeaderOf(heap.carve));
+        heap.carve = block;
     }
-    return block;
+    return CarveBlock(heap, a);
 }
 
 void* GcAllocPacked(ScriptContext* context, size_t size) {
@@ -597,6 +650,7 @@ void SweepHeap(ScriptContext* context) {
     // The open pack block is not marked by anything: it goes with the sweep.
     heap.packNext = nullptr;
     heap.packLeft = 0;
+    heap.carve = nullptr;  // unmarked: the sweep frees it with its neighbours
     for (void*& list : heap.freeLists) list = nullptr;
     heap.listsInUse = 0;
     heap.bytesSinceSweep = 0;
@@ -657,6 +711,7 @@ void FreeHeapChunks(ScriptContext* context) {
     }
     heap.regionNext = nullptr;
     heap.regionLeft = 0;
+    heap.carve = nullptr;
     for (void*& list : heap.freeLists) list = nullptr;
     heap.listsInUse = 0;
     heap.freeBytes = 0;
