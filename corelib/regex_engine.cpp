@@ -220,7 +220,9 @@ int RegexExecute(const RegexProgram* program, const char16_t* text, size_t lengt
         length = 0;
     }
     try {
-        boost::match_results<const char16_t*> m;
+        // Kept between searches: its vector of groups is then allocated
+        // once per thread instead of once per search.
+        thread_local boost::match_results<const char16_t*> m;
         if (!boost::regex_search(text, text + length, m, program->expression,
                                  program->searchFlags)) {
             return kRegNoMatch;

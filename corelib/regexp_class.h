@@ -48,6 +48,9 @@ struct MatchRecord {
     // Groups of the expression searched last (group 0 included): the
     // pairs beyond it are always -1.
     int32_t groupCount;
+    // Pairs a search may have set (the rest are -1): a search clears only
+    // its own expression's pairs, and those an earlier, larger one left.
+    int32_t pairsInUse;
     int32_t positions[2 * kRegMaxGroups];
 };
 

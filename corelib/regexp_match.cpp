@@ -28,7 +28,8 @@ bool RegExpSearch(RegExpClassData* cls, const RegExpData* re, uint32_t k) {
     record.groupCount = 0;
     const Value& input = record.lastInput;
     if (re->program == nullptr || input.tag != ValueTag::String) {
-        for (int32_t& p : record.positions) p = -1;
+        for (int32_t i = 0; i < 2 * record.pairsInUse; ++i) record.positions[i] = -1;
+        record.pairsInUse = 0;
         return false;
     }
     uint32_t length = input.string->length;
@@ -37,11 +38,15 @@ bool RegExpSearch(RegExpClassData* cls, const RegExpData* re, uint32_t k) {
     uint32_t visible = TerminatedLength(text, length - k);
     // A search the library abandons (too complex, out of backtracking
     // memory) counts as no match, like one that found nothing.
-    if (RegexExecute(re->program, text, visible, record.positions, kRegMaxGroups) != kRegOk) {
+    size_t groups = RegexGroupCount(re->program) + 1;
+    int32_t pairs = static_cast<int32_t>(groups < kRegMaxGroups ? groups : kRegMaxGroups);
+    for (int32_t i = 2 * pairs; i < 2 * record.pairsInUse; ++i) record.positions[i] = -1;
+    record.pairsInUse = pairs;
+    if (RegexExecute(re->program, text, visible, record.positions, static_cast<size_t>(pairs)) !=
+        kRegOk) {
         return false;
     }
-    size_t groups = RegexGroupCount(re->program) + 1;
-    record.groupCount = static_cast<int32_t>(groups < kRegMaxGroups ? groups : kRegMaxGroups);
+    record.groupCount = pairs;
     // Positions past the groups of this expression are all -1 already.
     for (int32_t i = 0; i < 2 * record.groupCount; ++i) {
         int32_t& p = record.positions[i];
