@@ -26,10 +26,10 @@ int OperatorInFamily(uint32_t op) {
         case OP_SUB: return 1;
         case OP_MUL: return 2;
         case OP_MOD: return 3;
-        case OP_LT:
-        case OP_GT:
-        case OP_LE:
-        case OP_GE: return 4;
+        case OP_LT: return 4;
+        case OP_GT: return 5;
+        case OP_LE: return 6;
+        case OP_GE: return 7;
         default: return -1;
     }
 }

@@ -465,8 +465,14 @@ void Execute(RunState* run) {
     FUSED_MUL(unfused_##V);               \
     CASE(OP_FUSED_##V##_MOD) : DECODE(V); \
     FUSED_MOD(unfused_##V);               \
-    CASE(OP_FUSED_##V##_REL) : DECODE(V); \
-    FUSED_REL(unfused_##V);
+    CASE(OP_FUSED_##V##_LT) : DECODE(V);  \
+    FUSED_REL(OP_LT, unfused_##V);        \
+    CASE(OP_FUSED_##V##_GT) : DECODE(V);  \
+    FUSED_REL(OP_GT, unfused_##V);        \
+    CASE(OP_FUSED_##V##_LE) : DECODE(V);  \
+    FUSED_REL(OP_LE, unfused_##V);        \
+    CASE(OP_FUSED_##V##_GE) : DECODE(V);  \
+    FUSED_REL(OP_GE, unfused_##V);
 #define FUSED_ADD(undo)                                                                   \
     {                                                                                     \
         const Value& a = *fusedX;                                                         \
@@ -502,10 +508,11 @@ void Execute(RunState* run) {
         if (!IntegerMod(*fusedX, *fusedY, &fusedR)) goto undo; \
         goto fused_store;                                      \
     }
-#define FUSED_REL(undo)                                                                            \
-    {                                                                                              \
-        if (!NumberRelate(*fusedQ, OP_LT, OP_GT, OP_LE, *fusedX, *fusedY, &fusedHolds)) goto undo; \
-        goto fused_branch;                                                                         \
+#define FUSED_REL(relation, undo)                                                        \
+    {                                                                                    \
+        if (!NumberRelate(relation, OP_LT, OP_GT, OP_LE, *fusedX, *fusedY, &fusedHolds)) \
+            goto undo;                                                                   \
+        goto fused_branch;                                                               \
     }
             // Words from pc: x, second read (opcode, operand?), operator.
 #define DECODE_TWO_READS(V)                                                               \

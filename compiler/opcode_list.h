@@ -98,14 +98,17 @@
 // bytes can never produce them; the dispatch table has room up to 255.
 //   F(name, number)
 // clang-format off
-// One family of five per place the operands come from; the operator is
-// part of the opcode: + - * % and one for the relations < > <= >=.
+// One family of eight per place the operands come from; the operator is
+// part of the opcode: + - * % < > <= >=.
 #define KELPO_FUSED_FAMILY(F, place, base)                 \
     F(FUSED_##place##_ADD, base)                           \
     F(FUSED_##place##_SUB, base + 1)                       \
     F(FUSED_##place##_MUL, base + 2)                       \
     F(FUSED_##place##_MOD, base + 3)                       \
-    F(FUSED_##place##_REL, base + 4)
+    F(FUSED_##place##_LT, base + 4)                        \
+    F(FUSED_##place##_GT, base + 5)                        \
+    F(FUSED_##place##_LE, base + 6)                        \
+    F(FUSED_##place##_GE, base + 7)
 #define KELPO_FUSED_OPCODES(F)                                               \
     F(FUSED_PROLOGUE, 200) /* prologue "GETARG 1; ADD2; ARGPAD n" */        \
     KELPO_FUSED_FAMILY(F, LOCAL, 208)     /* GETLOCAL; read; operator */     \

@@ -559,12 +559,12 @@ struct HandledRange {
 const HandledRange kHandled[] = {
     {33, 112},   // WITHCALL .. DELARG
     {200, 200},  // the fused prologue
-    {208, 212},  // the fused families: LOCAL
-    {216, 220},  // ARG
-    {224, 228},  // TOP_LOCAL
-    {232, 236},  // TOP_ARG
-    {240, 244},  // TOP_CONST
-    {248, 252},  // CONST
+    {208, 215},  // the fused families: LOCAL
+    {216, 223},  // ARG
+    {224, 231},  // TOP_LOCAL
+    {232, 239},  // TOP_ARG
+    {240, 247},  // TOP_CONST
+    {248, 255},  // CONST
 };
 
 bool IsHandled(uint32_t op) {
