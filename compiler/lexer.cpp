@@ -496,7 +496,8 @@ Token* NextToken(ScriptContext* context, CompileState* state) {
         token = ScanToken(context, state);
     }
     state->lastLine = token->line;
-    if (token->kind == TokenIdentifier && strcmp(token->value.text, "arguments") == 0) {
+    if (token->kind == TokenIdentifier && token->value.text[0] == 'a' &&
+        strcmp(token->value.text, "arguments") == 0) {
         ++state->argumentsCount;
     }
     return token;

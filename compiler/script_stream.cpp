@@ -276,12 +276,12 @@ int RewindScriptStream(ScriptContext* context, ScriptStream* stream) {
     return stream->ops->rewind(context, stream);
 }
 
-int StreamGetByte(ScriptContext* context, ScriptStream* stream) {
+int StreamGetByteSlow(ScriptContext* context, ScriptStream* stream) {
     if (stream->pushBack.count > 0) return stream->pushBack.bytes[--stream->pushBack.count];
     return stream->ops->getByte(context, stream);
 }
 
-int StreamPushBack(ScriptContext*, ScriptStream* stream, int byte) {
+int StreamPushBackSlow(ScriptContext*, ScriptStream* stream, int byte) {
     auto& stack = stream->pushBack;
     if (stack.count == stack.capacity) {
         void* grown = realloc(stack.bytes, stack.capacity + kStreamPushBackStep);

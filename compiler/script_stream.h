@@ -89,10 +89,40 @@ int CloseScriptStream(ScriptContext* context, ScriptStream* stream);
 int RewindScriptStream(ScriptContext* context, ScriptStream* stream);
 
 // The next byte (0 to 255): pushed-back bytes first, last pushed first.
-int StreamGetByte(ScriptContext* context, ScriptStream* stream);
+int StreamGetByteSlow(ScriptContext* context, ScriptStream* stream);
+inline int StreamGetByte(ScriptContext* context, ScriptStream* stream) {
+    // The common case of the lexer's byte loop: nothing pushed back and the
+    // byte at hand in the text or the file buffer.
+    if (stream->pushBack.count == 0 && stream->position < stream->length) {
+        if (stream->kind == FileReaderStream && stream->data.file != nullptr) {
+            return stream->fileBuffer[stream->position++];
+        }
+        if (stream->kind == TextSourceStream) {
+            return static_cast<unsigned char>(stream->data.text[stream->position++]);
+        }
+    }
+    return StreamGetByteSlow(context, stream);
+}
 
 // Pushes a byte back; 0 only when the push-back stack cannot grow.
-int StreamPushBack(ScriptContext* context, ScriptStream* stream, int byte);
+int StreamPushBackSlow(ScriptContext* context, ScriptStream* stream, int byte);
+inline int StreamPushBack(ScriptContext* context, ScriptStream* stream, int byte) {
+    // Pushing back the byte just read from the text or the file buffer is
+    // the same as stepping back over it.
+    if (stream->pushBack.count == 0 && stream->position > 0) {
+        const unsigned char* bytes = nullptr;
+        if (stream->kind == FileReaderStream && stream->data.file != nullptr) {
+            bytes = stream->fileBuffer;
+        } else if (stream->kind == TextSourceStream) {
+            bytes = reinterpret_cast<const unsigned char*>(stream->data.text);
+        }
+        if (bytes != nullptr && bytes[stream->position - 1] == byte) {
+            --stream->position;
+            return 1;
+        }
+    }
+    return StreamPushBackSlow(context, stream, byte);
+}
 
 // Typed write: one value per format letter (case-insensitive):
 //   a i32 as decimal text        b u32 length, pointer: the raw bytes
