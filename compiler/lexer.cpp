@@ -147,18 +147,55 @@ Token* ScanOperator(ScriptContext* context, CompileState* state, int c, int line
     return NewToken(context, state, kind, line);
 }
 
+// Blanks and line feeds straight from the stream's bytes, as far as they
+// are at hand; Get covers the rest.
+void SkipBlanks(CompileState* state) {
+    ScriptStream* s = state->source;
+    const unsigned char* bytes = StreamDirectBytes(s);
+    if (bytes == nullptr || state->inputEnded) return;
+    size_t p = s->position;
+    for (; p < s->length; ++p) {
+        unsigned char c = bytes[p];
+        if (c == ' ' || c == '\t' || c == 11 || c == 12 || c == '\r') continue;
+        if (c != '\n') break;
+        CountLine(state);
+    }
+    s->position = p;
+}
+
+Token* IdentifierOrKeyword(ScriptContext* context, CompileState* state, const char* word,
+                           size_t length, int line) {
+    int32_t keyword = LookupKeyword(context, word, length);
+    if (keyword != 0) return NewToken(context, state, keyword, line);
+    const char* text = ArenaCopyText(context, &state->arena, word, length);
+    Token* token = NewToken(context, state, TokenIdentifier, line);
+    token->value.text = text;
+    return token;
+}
+
 Token* ScanIdentifier(ScriptContext* context, CompileState* state, int c, int line) {
+    // Usually the whole word is at hand in the stream's bytes, right behind
+    // `c` (whichever way `c` was read, the bytes from the position on are
+    // the ones that follow it).
+    ScriptStream* s = state->source;
+    const unsigned char* bytes = StreamDirectBytes(s);
+    if (bytes != nullptr && s->position > 0 && bytes[s->position - 1] == c) {
+        size_t start = s->position - 1;
+        size_t end = s->position;
+        while (end < s->length && IsIdentifierPart(bytes[end])) ++end;
+        if (end < s->length) {
+            s->position = end;
+            return IdentifierOrKeyword(context, state, reinterpret_cast<const char*>(bytes) + start,
+                                       end - start, line);
+        }
+    }
     TextBuffer t = NewText(context, state);
     while (IsIdentifierPart(c)) {
         Append(context, state, &t, c);
         c = Get(context, state);
     }
     Unget(context, state, c);
-    int32_t keyword = LookupKeyword(context, t.bytes, t.length);
-    if (keyword != 0) return NewToken(context, state, keyword, line);
-    Token* token = NewToken(context, state, TokenIdentifier, line);
-    token->value.text = TakeText(context, state, t);
-    return token;
+    return IdentifierOrKeyword(context, state, t.bytes, t.length, line);
 }
 
 // Reads digits into the buffer; answers the first byte that is no digit.
@@ -366,6 +403,7 @@ int ScanEscape(ScriptContext* context, CompileState* state, const char* literalN
 
 Token* ScanToken(ScriptContext* context, CompileState* state) {
     for (;;) {
+        SkipBlanks(state);
         int c = Get(context, state);
         int line = CurrentLine(state);
         if (c == 0) return NewToken(context, state, TokenEnd, line);

@@ -88,18 +88,27 @@ int CloseScriptStream(ScriptContext* context, ScriptStream* stream);
 // Other kinds: 0.
 int RewindScriptStream(ScriptContext* context, ScriptStream* stream);
 
+// The bytes the next reads come from when nothing is pushed back: the text
+// of a text source or the buffer of a file reader (position to length);
+// null for the other kinds and while bytes are pushed back.
+inline const unsigned char* StreamDirectBytes(const ScriptStream* stream) {
+    if (stream->pushBack.count != 0) return nullptr;
+    if (stream->kind == FileReaderStream) {
+        return stream->data.file != nullptr ? stream->fileBuffer : nullptr;
+    }
+    if (stream->kind == TextSourceStream) {
+        return reinterpret_cast<const unsigned char*>(stream->data.text);
+    }
+    return nullptr;
+}
+
 // The next byte (0 to 255): pushed-back bytes first, last pushed first.
 int StreamGetByteSlow(ScriptContext* context, ScriptStream* stream);
 inline int StreamGetByte(ScriptContext* context, ScriptStream* stream) {
-    // The common case of the lexer's byte loop: nothing pushed back and the
-    // byte at hand in the text or the file buffer.
-    if (stream->pushBack.count == 0 && stream->position < stream->length) {
-        if (stream->kind == FileReaderStream && stream->data.file != nullptr) {
-            return stream->fileBuffer[stream->position++];
-        }
-        if (stream->kind == TextSourceStream) {
-            return static_cast<unsigned char>(stream->data.text[stream->position++]);
-        }
+    // The common case of the lexer's byte loop: the byte at hand.
+    if (stream->position < stream->length) {
+        const unsigned char* bytes = StreamDirectBytes(stream);
+        if (bytes != nullptr) return bytes[stream->position++];
     }
     return StreamGetByteSlow(context, stream);
 }
@@ -109,13 +118,8 @@ int StreamPushBackSlow(ScriptContext* context, ScriptStream* stream, int byte);
 inline int StreamPushBack(ScriptContext* context, ScriptStream* stream, int byte) {
     // Pushing back the byte just read from the text or the file buffer is
     // the same as stepping back over it.
-    if (stream->pushBack.count == 0 && stream->position > 0) {
-        const unsigned char* bytes = nullptr;
-        if (stream->kind == FileReaderStream && stream->data.file != nullptr) {
-            bytes = stream->fileBuffer;
-        } else if (stream->kind == TextSourceStream) {
-            bytes = reinterpret_cast<const unsigned char*>(stream->data.text);
-        }
+    if (stream->position > 0) {
+        const unsigned char* bytes = StreamDirectBytes(stream);
         if (bytes != nullptr && bytes[stream->position - 1] == byte) {
             --stream->position;
             return 1;
