@@ -8,9 +8,14 @@
 namespace kelpo {
 namespace {
 
-// Large enough that a typical function's records fit a block or two, small
-// enough to be served from the heap's ordinary chunks.
-constexpr size_t kArenaBlockSize = 32768;
+// Blocks double from the first size to the largest: a short compilation
+// (an eval of one line) takes no more of the heap than it needs, a long one
+// carves a typical function from a block or two. The first block is small
+// enough to be packed with other small records (GcAllocPacked), so a series
+// of short compilations shares heap blocks as records packed one by one
+// would; the largest is still served from the heap's ordinary chunks.
+constexpr size_t kFirstArenaBlock = 1024;
+constexpr size_t kLargestArenaBlock = 32768;
 
 char* PayloadOf(ArenaBlock* block) { return reinterpret_cast<char*>(block + 1); }
 
@@ -22,12 +27,15 @@ void* ArenaAllocSlow(ScriptContext* context, CompileArena* arena, size_t size) {
     ArenaBlock* following = arena->current != nullptr ? arena->current->next : arena->first;
     ArenaBlock* block = following;
     if (block == nullptr || block->size < size) {
-        size_t payload = size > kArenaBlockSize - sizeof(ArenaBlock)
-                             ? size
-                             : kArenaBlockSize - sizeof(ArenaBlock);
-        block = static_cast<ArenaBlock*>(GcAlloc(context, sizeof(ArenaBlock) + payload));
+        size_t blockSize = kFirstArenaBlock;
+        for (int32_t i = 0; i < arena->blockCount && blockSize < kLargestArenaBlock; ++i) {
+            blockSize *= 2;
+        }
+        size_t payload = size > blockSize - sizeof(ArenaBlock) ? size : blockSize - sizeof(ArenaBlock);
+        block = static_cast<ArenaBlock*>(GcAllocPacked(context, sizeof(ArenaBlock) + payload));
         block->size = payload;
         block->next = following;
+        ++arena->blockCount;
         if (arena->current != nullptr) {
             arena->current->next = block;
         } else {

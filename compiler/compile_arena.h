@@ -4,7 +4,8 @@
 //
 // A mark remembers the current end; releasing to it makes everything carved
 // since then free again, and the blocks stay chained for the next records.
-// The blocks themselves come from the collected heap, so a compilation
+// The blocks themselves come from the collected heap (as packed records:
+// never marked, freed or reallocated), so a compilation
 // counts against the heap limit and fails with "Out of memory" like any
 // other allocation. Nothing in the arena is ever marked: the blocks die with
 // the compilation (the collector never runs during one).
@@ -26,6 +27,7 @@ struct CompileArena {
     ArenaBlock* current;  // the block being carved; null before the first
     char* next;
     size_t left;
+    int32_t blockCount;
 };
 
 struct ArenaMark {

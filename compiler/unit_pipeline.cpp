@@ -10,17 +10,17 @@
 namespace kelpo {
 namespace {
 
-// Points the state's messages at the held-back stream while a unit is
-// generated (also when the generation throws).
-class HeldBackMessages {
+// Points the state's messages at another stream while a unit is generated
+// (also when the generation throws).
+class MessagesTo {
 public:
-    HeldBackMessages(CompileState* state, ScriptStream* heldBack)
+    MessagesTo(CompileState* state, ScriptStream* messages)
         : state_(state), messages_(state->messages) {
-        state->messages = heldBack;
+        state->messages = messages;
     }
-    ~HeldBackMessages() { state_->messages = messages_; }
-    HeldBackMessages(const HeldBackMessages&) = delete;
-    HeldBackMessages& operator=(const HeldBackMessages&) = delete;
+    ~MessagesTo() { state_->messages = messages_; }
+    MessagesTo(const MessagesTo&) = delete;
+    MessagesTo& operator=(const MessagesTo&) = delete;
 
 private:
     CompileState* state_;
@@ -31,10 +31,10 @@ private:
 // the image; the instruction list is empty again afterwards.
 template <class Generate>
 void CompileUnit(ScriptContext* context, CompileState* state, UnitPipeline* pipeline,
-                 Generate&& generate) {
+                 ScriptStream* messages, Generate&& generate) {
     if (pipeline->failed) return;
     try {
-        HeldBackMessages held(state, pipeline->generatorMessages);
+        MessagesTo redirect(state, messages);
         generate();
         OptimizeProgram(context, state, kAllPasses);
         AssignOffsets(context, state);
@@ -48,13 +48,18 @@ void CompileUnit(ScriptContext* context, CompileState* state, UnitPipeline* pipe
 
 void FunctionEnded(ScriptContext* context, CompileState* state, SyntaxNode* function) {
     auto* pipeline = static_cast<UnitPipeline*>(state->hookData);
-    CompileUnit(context, state, pipeline, [&] { GenerateFunction(context, state, function); });
+    if (pipeline->failed) return;
+    if (pipeline->generatorMessages == nullptr) {
+        pipeline->generatorMessages = OpenScriptStream(context, nullptr, MemoryStream);
+    }
+    CompileUnit(context, state, pipeline, pipeline->generatorMessages,
+                [&] { GenerateFunction(context, state, function); });
 }
 
 }  // namespace
 
 void BeginUnitPipeline(ScriptContext* context, CompileState* state, UnitPipeline* pipeline) {
-    pipeline->generatorMessages = OpenScriptStream(context, nullptr, MemoryStream);
+    pipeline->generatorMessages = nullptr;  // opened by the first definition
     pipeline->failed = false;
     BeginCompiledImage(&pipeline->writer, state);
     // The root scope and loop record are carved before any definition, so
@@ -67,13 +72,14 @@ void BeginUnitPipeline(ScriptContext* context, CompileState* state, UnitPipeline
 void EndUnitPipeline(ScriptContext* context, CompileState* state, UnitPipeline* pipeline) {
     state->functionEnded = nullptr;
     state->hookData = nullptr;
-    CompileUnit(context, state, pipeline, [&] { GenerateMain(context, state); });
     ScriptStream* held = pipeline->generatorMessages;
-    size_t size = MemoryStreamSize(held);
+    size_t size = held != nullptr ? MemoryStreamSize(held) : 0;
     if (size != 0 && state->messages != nullptr) {
         StreamWrite(context, state->messages, "b", static_cast<uint32_t>(size),
                     MemoryStreamBytes(held));
     }
+    // The parse is over: ".main" writes its messages directly.
+    CompileUnit(context, state, pipeline, state->messages, [&] { GenerateMain(context, state); });
     if (pipeline->failed) throw CompileAbort{};
 }
 

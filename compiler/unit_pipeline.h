@@ -20,7 +20,8 @@ namespace kelpo {
 
 struct UnitPipeline {
     ImageWriter writer;
-    // The generator's messages, held back while the parse goes on.
+    // The generator's messages, held back while the parse goes on (opened
+    // with the first definition).
     ScriptStream* generatorMessages;
     // A unit ended in a compile error: no further unit is generated, and the
     // compilation fails once the parse has ended.
