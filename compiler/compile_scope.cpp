@@ -35,7 +35,7 @@ int32_t DeclareName(ScriptContext* context, CompileState* state, const char* nam
     uint32_t bucket = BucketOf(name);
     ScopeEntry* entry = nullptr;
     for (ScopeEntry* e = scope->buckets[bucket]; e != nullptr; e = e->next) {
-        if (strcmp(e->name, name) == 0) {
+        if (e->name[0] == name[0] && strcmp(e->name, name) == 0) {
             entry = e;
             break;
         }
@@ -65,7 +65,7 @@ ScopeEntry* LookupName(CompileState* state, const char* name) {
     uint32_t bucket = BucketOf(name);
     for (CompileScope* scope = state->scope; scope != nullptr; scope = scope->enclosing) {
         for (ScopeEntry* e = scope->buckets[bucket]; e != nullptr; e = e->next) {
-            if (strcmp(e->name, name) == 0) {
+            if (e->name[0] == name[0] && strcmp(e->name, name) == 0) {
                 e->uses++;
                 return e;
             }

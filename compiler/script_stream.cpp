@@ -52,8 +52,8 @@ int MemoryPut(ScriptContext*, ScriptStream* s, const void* bytes, size_t count) 
 int ReaderGetByte(ScriptContext*, ScriptStream* s) {
     if (s->data.file == nullptr) return 0;
     if (s->position >= s->length) {
-        size_t n = fread(s->fileBuffer, 1, kStreamFileBufferSize, s->data.file);
-        if (n < kStreamFileBufferSize) {
+        size_t n = fread(s->fileBuffer, 1, kStreamReadBufferSize, s->data.file);
+        if (n < kStreamReadBufferSize) {
             // A short read: the 0 behind the data reads as end of input.
             s->fileBuffer[n] = 0;
             ++n;
@@ -227,7 +227,9 @@ ScriptStream* OpenScriptStream(ScriptContext* context, const char* nameOrText, i
             return nullptr;
         }
         // One byte more than the buffer: room for the 0 behind a short read.
-        fileBuffer = static_cast<unsigned char*>(malloc(kStreamFileBufferSize + 1));
+        size_t bufferSize =
+            kind == FileReaderStream ? kStreamReadBufferSize : kStreamFileBufferSize;
+        fileBuffer = static_cast<unsigned char*>(malloc(bufferSize + 1));
         path = static_cast<char*>(malloc(strlen(nameOrText) + 1));
         if (fileBuffer == nullptr || path == nullptr) {
             free(fileBuffer);

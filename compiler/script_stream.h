@@ -32,8 +32,11 @@ enum ScriptStreamKind : int32_t {
     FileWriterStream = 3,
 };
 
-// Size of the file buffer of readers and writers.
+// Size of the file buffer of writers.
 constexpr size_t kStreamFileBufferSize = 4096;
+// Size of the file buffer of readers: a script source is read in a few large
+// pieces rather than in hundreds of small reads.
+constexpr size_t kStreamReadBufferSize = 65536;
 // The push-back stack grows by this many bytes at a time.
 constexpr size_t kStreamPushBackStep = 32;
 

@@ -241,6 +241,28 @@ TEST_F(ScriptStreamTest, ExplicitFlushWritesBufferedBytes) {
     remove(path.c_str());
 }
 
+// Push-back right after a new piece of the file was read, and at its end.
+TEST_F(ScriptStreamTest, ReaderPushBackAcrossPieces) {
+    std::string path = TempPath("pieces.bin");
+    std::string content;
+    for (size_t i = 0; i < 2 * kStreamReadBufferSize + 10; ++i) {
+        content += static_cast<char>('a' + i % 26);
+    }
+    WriteFile(path, content);
+    ScriptStream* r = Open(path.c_str(), FileReaderStream);
+    ASSERT_NE(r, nullptr);
+    std::string read = Read(r, kStreamReadBufferSize - 1);
+    int last = StreamGetByte(ctx, r);  // the last byte of the first piece
+    int first = StreamGetByte(ctx, r);  // the first of the next piece
+    ASSERT_EQ(StreamPushBack(ctx, r, first), 1);
+    ASSERT_EQ(StreamPushBack(ctx, r, last), 1);
+    read += Read(r, content.size() - read.size());
+    EXPECT_TRUE(read == content);
+    EXPECT_EQ(StreamGetByte(ctx, r), 0);
+    CloseScriptStream(ctx, r);
+    remove(path.c_str());
+}
+
 TEST_F(ScriptStreamTest, ReaderAnswersZeroForNulInFile) {
     std::string path = TempPath("nul.bin");
     WriteFile(path, std::string("a\0b", 3));
