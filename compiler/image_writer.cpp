@@ -155,12 +155,9 @@ uint32_t CodeOffset(const ImageWriter* w) { return static_cast<uint32_t>(w->code
 
 void WriteInstruction(ImageWriter* w, int op, int64_t operand, uint32_t line) {
     const OpcodeInfo& info = OpcodeInfoOf(op);
-    size_t at = w->code.size();
-    w->code.resize(at + 1 + static_cast<size_t>(info.width));
-    uint8_t* bytes = w->code.data() + at;
-    *bytes++ = static_cast<uint8_t>(op);
+    PutU8(w->code, static_cast<uint8_t>(op));
     uint32_t raw = static_cast<uint32_t>(operand);
-    for (int i = info.width - 1; i >= 0; --i) *bytes++ = static_cast<uint8_t>(raw >> (8 * i));
+    for (int i = info.width - 1; i >= 0; --i) PutU8(w->code, static_cast<uint8_t>(raw >> (8 * i)));
     // A line record marks where the instruction ends, whenever the line
     // changes (the line before the first instruction counts as 0).
     if (w->wantLines && line != w->lastLine) {

@@ -132,8 +132,10 @@ void SkipLineComment(ScriptContext* context, CompileState* state) {
 
 // Longest match over the operator table, one byte of look-ahead at a time.
 Token* ScanOperator(ScriptContext* context, CompileState* state, int c, int line) {
-    char text[5] = {static_cast<char>(c), 0, 0, 0, 0};
     int32_t kind = static_cast<int8_t>(c);
+    // Most punctuation begins no longer operator: no look-ahead needed.
+    if (!StartsOperator(c)) return NewToken(context, state, kind, line);
+    char text[5] = {static_cast<char>(c), 0, 0, 0, 0};
     for (size_t length = 1; length < 4; ++length) {
         int n = Get(context, state);
         text[length] = static_cast<char>(n);

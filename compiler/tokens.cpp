@@ -78,6 +78,17 @@ int32_t FindOperator(const char* text) {
     return 0;
 }
 
+bool StartsOperator(int c) {
+    static const struct FirstCharacters {
+        bool seen[256] = {};
+        FirstCharacters() {
+            for (const OperatorInfo& op : kOperators)
+                seen[static_cast<unsigned char>(op.text[0])] = true;
+        }
+    } first;
+    return first.seen[static_cast<unsigned char>(c)];
+}
+
 namespace {
 
 KeywordEntry* FindEntry(ScriptContext* context, const char* word, size_t length) {
