@@ -9,6 +9,15 @@
 
 namespace kelpo {
 
+struct ImageWriter;
+
+// Starts the image of a compilation (line table by its options).
+void BeginCompiledImage(ImageWriter* w, const CompileState* state);
+
+// Writes the units of the instruction list (after AssignOffsets). The units
+// of one image may come in several lists, one after the other.
+void AssembleUnits(ImageWriter* w, const CompileState* state);
+
 // The image bytes of a compilation (after AssignOffsets).
 std::vector<uint8_t> AssembleImageBytes(ScriptContext* context, CompileState* state);
 

@@ -4,7 +4,6 @@
 #include "compiler/diagnostics.h"
 #include "compiler/generator.h"
 #include "runtime/atoms.h"
-#include "runtime/gc.h"
 
 namespace kelpo {
 namespace {
@@ -14,7 +13,7 @@ uint32_t BucketOf(const char* name) { return NameHash(name, strlen(name)) % kSco
 }  // namespace
 
 void PushScope(ScriptContext* context, CompileState* state) {
-    auto* scope = static_cast<CompileScope*>(GcAlloc(context, sizeof(CompileScope)));
+    auto* scope = static_cast<CompileScope*>(ArenaAlloc(context, &state->arena, sizeof(CompileScope)));
     memset(scope, 0, sizeof *scope);
     CompileScope* enclosing = state->scope;
     if (enclosing != nullptr) {
@@ -36,14 +35,14 @@ int32_t DeclareName(ScriptContext* context, CompileState* state, const char* nam
     uint32_t bucket = BucketOf(name);
     ScopeEntry* entry = nullptr;
     for (ScopeEntry* e = scope->buckets[bucket]; e != nullptr; e = e->next) {
-        if (strcmp(e->name, name) == 0) {
+        if (e->name[0] == name[0] && strcmp(e->name, name) == 0) {
             entry = e;
             break;
         }
     }
     if (entry != nullptr && entry->kind == kind) return entry->slot;
     if (entry == nullptr) {
-        entry = static_cast<ScopeEntry*>(GcAlloc(context, sizeof(ScopeEntry)));
+        entry = static_cast<ScopeEntry*>(ArenaAlloc(context, &state->arena, sizeof(ScopeEntry)));
         memset(entry, 0, sizeof *entry);
         entry->name = name;
         entry->next = scope->buckets[bucket];
@@ -66,7 +65,7 @@ ScopeEntry* LookupName(CompileState* state, const char* name) {
     uint32_t bucket = BucketOf(name);
     for (CompileScope* scope = state->scope; scope != nullptr; scope = scope->enclosing) {
         for (ScopeEntry* e = scope->buckets[bucket]; e != nullptr; e = e->next) {
-            if (strcmp(e->name, name) == 0) {
+            if (e->name[0] == name[0] && strcmp(e->name, name) == 0) {
                 e->uses++;
                 return e;
             }
@@ -77,7 +76,7 @@ ScopeEntry* LookupName(CompileState* state, const char* name) {
 
 LoopRecord* PushLoop(ScriptContext* context, CompileState* state, Instruction* breakLabel,
                      Instruction* continueLabel, const char* labelName, int32_t held) {
-    auto* loop = static_cast<LoopRecord*>(GcAlloc(context, sizeof(LoopRecord)));
+    auto* loop = static_cast<LoopRecord*>(ArenaAlloc(context, &state->arena, sizeof(LoopRecord)));
     memset(loop, 0, sizeof *loop);
     loop->breakLabel = breakLabel;
     loop->continueLabel = continueLabel;

@@ -2,13 +2,15 @@
 // lexer's look-ahead and counters, the parser's results and bookkeeping, and
 // the fields the code generator fills.
 //
-// A CompileState is a zero-filled collected block; it and everything hanging
-// from it (tokens, literal texts, syntax nodes) become garbage when the
-// compilation ends. The collector never runs during a compilation.
+// A CompileState is a zero-filled collected block; it and its arena (tokens,
+// literal texts, syntax nodes, instructions, generator records) become
+// garbage when the compilation ends. The collector never runs during a
+// compilation.
 #pragma once
 
 #include <cstdint>
 
+#include "compiler/compile_arena.h"
 #include "compiler/script_stream.h"
 #include "compiler/tokens.h"
 #include "runtime/context.h"
@@ -35,6 +37,13 @@ struct NodeList {
     SyntaxNode* last;
 };
 
+struct CompileState;
+
+// Called by the parser when a function definition's body has ended, with
+// the finished definition (which is still in the function list).
+using FunctionEndedHook = void (*)(ScriptContext* context, CompileState* state,
+                                   SyntaxNode* function);
+
 struct CompileState {
     // Streams and options.
     ScriptStream* source;
@@ -43,7 +52,12 @@ struct CompileState {
     uint32_t options;
     int32_t typedJumps;  // always 1: boolean jumps allowed
 
+    // Where every record of the compilation is carved from.
+    CompileArena arena;
+
     // Lexer.
+    char* scratch;  // the text being scanned (a collected block, grown as needed)
+    size_t scratchCapacity;
     Token* pending;  // the one-token look-ahead
     int32_t hasPending;
     int32_t inputEnded;     // a 0 byte was read: the source ends there
@@ -61,6 +75,13 @@ struct CompileState {
     int32_t nestingDepth;
     int32_t nestingCapacity;
     int32_t parseDepth;  // recursion depth of the parse functions
+    // With a hook, every definition is handed over as soon as it ends and
+    // its records are released afterwards: it leaves the function list, and
+    // ParseFunctionDefinition returns a bodiless copy that only carries the
+    // names and the line.
+    FunctionEndedHook functionEnded;
+    void* hookData;
+    SyntaxNode* endedFunction;  // that copy: one block, reused for each definition
 
     // Code generation.
     CompileScope* scope;

@@ -11,12 +11,10 @@
 #include "compiler/assemble_image.h"
 #include "compiler/compile_state.h"
 #include "compiler/diagnostics.h"
-#include "compiler/generator.h"
 #include "compiler/image.h"
-#include "compiler/instructions.h"
 #include "compiler/interpreter.h"
-#include "compiler/optimizer.h"
 #include "compiler/parser.h"
+#include "compiler/unit_pipeline.h"
 #include "runtime/class_kit.h"
 #include "runtime/errors.h"
 #include "runtime/native.h"
@@ -216,13 +214,14 @@ ScriptStream* CompileScript(ScriptContext* context, ScriptStream* source, uint32
     context->longErrorText = nullptr;
     CompileState* state = nullptr;
     ScriptStream* image = nullptr;
+    UnitPipeline pipeline{};
     bool compiled = CatchRaise(context, [&] {
         state = NewCompileState(context);
         PrepareCompileState(context, state, source, options);
         try {
+            BeginUnitPipeline(context, state, &pipeline);
             ParseProgram(context, state);
-            GenerateProgram(context, state);
-            OptimizeProgram(context, state, kAllPasses);
+            EndUnitPipeline(context, state, &pipeline);
             if (listingPath != nullptr) {
                 ScriptStream* listing = OpenScriptStream(context, listingPath, FileWriterStream);
                 if (listing != nullptr) {
@@ -231,8 +230,8 @@ ScriptStream* CompileScript(ScriptContext* context, ScriptStream* source, uint32
                     CloseScriptStream(context, listing);
                 }
             }
-            AssignOffsets(context, state);
-            std::vector<uint8_t> bytes = AssembleImageBytes(context, state);
+            std::vector<uint8_t> bytes = FinishImage(&pipeline.writer);
+            pipeline.writer = ImageWriter{};
             image = OpenScriptStream(context, nullptr, MemoryStream);
             if (!bytes.empty()) {
                 StreamWrite(context, image, "b", static_cast<uint32_t>(bytes.size()), bytes.data());

@@ -1,17 +1,18 @@
 // Code generation for whole programs: one unit per function definition, in
-// function-list order, then ".main".
+// function-list order, then ".main". The units can also be generated one at
+// a time (BeginGeneration, then GenerateFunction per definition as it ends,
+// then GenerateMain), which gives the same units in the same order.
 #include <cstring>
 
 #include "compiler/diagnostics.h"
 #include "compiler/generator.h"
 #include "compiler/opcodes.h"
-#include "runtime/gc.h"
 
 namespace kelpo {
 namespace {
 
-UnitInfo* NewUnit(ScriptContext* context, const char* codeName) {
-    auto* unit = static_cast<UnitInfo*>(GcAlloc(context, sizeof(UnitInfo)));
+UnitInfo* NewUnit(ScriptContext* context, CompileState* state, const char* codeName) {
+    auto* unit = static_cast<UnitInfo*>(ArenaAlloc(context, &state->arena, sizeof(UnitInfo)));
     memset(unit, 0, sizeof *unit);
     unit->codeName = codeName;
     return unit;
@@ -63,11 +64,13 @@ void EmitArgumentsObject(ScriptContext* context, CompileState* state, int line, 
     EmitName(context, state, OP_SETMEMBER, line, "callee");
 }
 
+}  // namespace
+
 void GenerateFunction(ScriptContext* context, CompileState* state, SyntaxNode* node) {
     const char* codeName = FunctionCodeName(node);
     int line = node->line;
     bool usesArguments = FunctionUsesArguments(node) != 0;
-    UnitInfo* unit = NewUnit(context, codeName);
+    UnitInfo* unit = NewUnit(context, state, codeName);
 
     CompileScope* root = state->scope;
     PushScope(context, state);
@@ -105,7 +108,7 @@ void GenerateFunction(ScriptContext* context, CompileState* state, SyntaxNode* n
 }
 
 void GenerateMain(ScriptContext* context, CompileState* state) {
-    UnitInfo* unit = NewUnit(context, ".main");
+    UnitInfo* unit = NewUnit(context, state, ".main");
     state->scope->unit = unit;
     EmitFunctionStart(context, state, 0, ".main");
     Instruction* beforeLocals = state->lastInstruction;
@@ -130,9 +133,7 @@ void GenerateMain(ScriptContext* context, CompileState* state) {
     }
 }
 
-}  // namespace
-
-void GenerateProgram(ScriptContext* context, CompileState* state) {
+void BeginGeneration(ScriptContext* context, CompileState* state) {
     // The empty root scope surrounds every unit; the root loop record is
     // always present.
     state->scope = nullptr;
@@ -140,6 +141,10 @@ void GenerateProgram(ScriptContext* context, CompileState* state) {
     state->loops = nullptr;
     PushLoop(context, state, nullptr, nullptr, nullptr, 0);
     if (state->labelCounter == 0) state->labelCounter = 1;
+}
+
+void GenerateProgram(ScriptContext* context, CompileState* state) {
+    BeginGeneration(context, state);
     for (SyntaxNode* f = state->functions.first; f != nullptr; f = f->next) {
         GenerateFunction(context, state, f);
     }

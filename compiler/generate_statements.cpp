@@ -254,7 +254,7 @@ void GenerateSwitch(ScriptContext* context, CompileState* state, SyntaxNode* nod
         Instruction* body;
     };
     Clause* list =
-        static_cast<Clause*>(GcAlloc(context, sizeof(Clause) * (count == 0 ? 1 : count)));
+        static_cast<Clause*>(ArenaAlloc(context, &state->arena, sizeof(Clause) * (count == 0 ? 1 : count)));
     int defaultIndex = -1;
     int i = 0;
     for (SyntaxNode* c = clauses; c != nullptr; c = c->next, ++i) {

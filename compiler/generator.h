@@ -74,6 +74,12 @@ void PopLoop(CompileState* state);
 
 // Entry points.
 void GenerateProgram(ScriptContext* context, CompileState* state);
+// GenerateProgram in steps: the root scope and loop record, then the unit of
+// each definition in function-list order, then ".main". Each unit's
+// instructions are appended to the instruction list.
+void BeginGeneration(ScriptContext* context, CompileState* state);
+void GenerateFunction(ScriptContext* context, CompileState* state, SyntaxNode* node);
+void GenerateMain(ScriptContext* context, CompileState* state);
 void GenerateNode(ScriptContext* context, CompileState* state, SyntaxNode* node);
 void GenerateStatements(ScriptContext* context, CompileState* state, SyntaxNode* list);
 // An expression that leaves exactly one value.

@@ -21,29 +21,64 @@ void PutU32LE(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 0; shift <= 24; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-// UTF-16LE bytes of narrow ANSI text.
-std::vector<uint8_t> Utf16Bytes(const std::string& text) {
-    std::vector<uint8_t> out;
-    if (text.empty()) return out;
+// Appends the byte count and the UTF-16LE bytes of narrow ANSI text.
+void PutUtf16(std::vector<uint8_t>& out, std::string_view text) {
+    if (text.empty()) {
+        PutU32BE(out, 0);
+        return;
+    }
     std::vector<char16_t> units(text.size());
     size_t n = AnsiToUtf16(text.data(), text.size(), units.data(), units.size());
+    PutU32BE(out, static_cast<uint32_t>(n * 2));
     for (size_t i = 0; i < n; ++i) {
         out.push_back(static_cast<uint8_t>(units[i] & 0xFF));
         out.push_back(static_cast<uint8_t>(units[i] >> 8));
     }
-    return out;
+}
+
+uint64_t KeyHash(uint8_t kind, std::string_view key) {
+    uint64_t h = 14695981039346656037ull ^ kind;  // FNV-1a
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+void GrowSlots(PoolKeyTable& table) {
+    size_t size = table.slots.empty() ? 256 : table.slots.size() * 2;
+    table.slots.assign(size, 0);
+    size_t mask = size - 1;
+    for (size_t e = 0; e < table.entries.size(); ++e) {
+        size_t slot = table.entries[e].hash & mask;
+        while (table.slots[slot] != 0) slot = (slot + 1) & mask;
+        table.slots[slot] = static_cast<uint32_t>(e + 1);
+    }
 }
 
 // Returns the index of an existing entry or reserves a new one.
-bool Shared(ImageWriter* w, uint8_t kind, const std::string& key, uint32_t* index) {
-    auto found = w->shared.find({kind, key});
-    if (found != w->shared.end()) {
-        *index = found->second;
-        return true;
+bool Shared(ImageWriter* w, uint8_t kind, std::string_view key, uint32_t* index) {
+    PoolKeyTable& table = w->shared;
+    if ((table.entries.size() + 1) * 2 > table.slots.size()) GrowSlots(table);
+    uint64_t hash = KeyHash(kind, key);
+    size_t mask = table.slots.size() - 1;
+    size_t slot = hash & mask;
+    for (; table.slots[slot] != 0; slot = (slot + 1) & mask) {
+        const PoolKeyTable::Entry& e = table.entries[table.slots[slot] - 1];
+        if (e.hash == hash && e.kind == kind && e.keyLength == key.size() &&
+            table.keys.compare(e.keyStart, e.keyLength, key) == 0) {
+            *index = e.index;
+            return true;
+        }
     }
     *index = w->poolCount++;
-    w->shared[{kind, key}] = *index;
+    table.entries.push_back({hash, static_cast<uint32_t>(table.keys.size()),
+                             static_cast<uint32_t>(key.size()), *index, kind});
+    table.keys.append(key);
+    table.slots[slot] = static_cast<uint32_t>(table.entries.size());
     return false;
+}
+
+// The key of a number: its 8 bytes.
+std::string_view BitsKey(const uint64_t& bits) {
+    return std::string_view(reinterpret_cast<const char*>(&bits), sizeof bits);
 }
 
 }  // namespace
@@ -59,7 +94,7 @@ void BeginImage(ImageWriter* w, bool lineTable, const std::string& sourceName) {
     }
 }
 
-uint32_t PoolName(ImageWriter* w, const std::string& name) {
+uint32_t PoolName(ImageWriter* w, std::string_view name) {
     uint32_t index;
     if (Shared(w, kConstName, name, &index)) return index;
     PutU8(w->pool, kConstName);
@@ -68,19 +103,18 @@ uint32_t PoolName(ImageWriter* w, const std::string& name) {
     return index;
 }
 
-uint32_t PoolString(ImageWriter* w, const std::string& text) {
+uint32_t PoolString(ImageWriter* w, std::string_view text) {
     uint32_t index;
     if (Shared(w, kConstString, text, &index)) return index;
-    std::vector<uint8_t> utf16 = Utf16Bytes(text);
     PutU8(w->pool, kConstString);
-    PutU32BE(w->pool, static_cast<uint32_t>(utf16.size()));
-    w->pool.insert(w->pool.end(), utf16.begin(), utf16.end());
+    PutUtf16(w->pool, text);
     return index;
 }
 
 uint32_t PoolInteger(ImageWriter* w, int64_t value) {
     uint32_t index;
-    if (Shared(w, kConstInteger, std::to_string(value), &index)) return index;
+    uint64_t bits = static_cast<uint64_t>(value);
+    if (Shared(w, kConstInteger, BitsKey(bits), &index)) return index;
     PutU8(w->pool, kConstInteger);
     PutU32BE(w->pool, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
     PutU32BE(w->pool, static_cast<uint32_t>(value));
@@ -91,31 +125,26 @@ uint32_t PoolFloat(ImageWriter* w, double value) {
     uint64_t bits;
     memcpy(&bits, &value, sizeof bits);
     uint32_t index;
-    if (Shared(w, kConstFloat, std::string(reinterpret_cast<const char*>(&bits), sizeof bits),
-               &index)) {
-        return index;
-    }
+    if (Shared(w, kConstFloat, BitsKey(bits), &index)) return index;
     PutU8(w->pool, kConstFloat);
     for (int i = 0; i < 8; ++i) PutU8(w->pool, static_cast<uint8_t>(bits >> (8 * i)));
     return index;
 }
 
-uint32_t PoolRegExp(ImageWriter* w, const std::string& pattern, uint8_t flags) {
-    std::string key = pattern;
+uint32_t PoolRegExp(ImageWriter* w, std::string_view pattern, uint8_t flags) {
+    std::string key(pattern);
     if (flags & 1) key += 'g';
     if (flags & 2) key += 'i';
     if (flags & 4) key += 'm';
     uint32_t index;
     if (Shared(w, kConstRegExp, key, &index)) return index;
-    std::vector<uint8_t> utf16 = Utf16Bytes(pattern);
     PutU8(w->pool, kConstRegExp);
     PutU8(w->pool, flags);
-    PutU32BE(w->pool, static_cast<uint32_t>(utf16.size()));
-    w->pool.insert(w->pool.end(), utf16.begin(), utf16.end());
+    PutUtf16(w->pool, pattern);
     return index;
 }
 
-void BeginUnit(ImageWriter* w, const std::string& name) {
+void BeginUnit(ImageWriter* w, std::string_view name) {
     w->functions.insert(w->functions.end(), name.begin(), name.end());
     PutU8(w->functions, 0);
     PutU32BE(w->functions, CodeOffset(w));

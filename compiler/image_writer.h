@@ -3,13 +3,28 @@
 // the 56-byte header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace kelpo {
+
+// The shared pool entries: (kind, key bytes) -> pool index, in an
+// open-addressing table whose keys live in one byte string.
+struct PoolKeyTable {
+    struct Entry {
+        uint64_t hash;
+        uint32_t keyStart;
+        uint32_t keyLength;
+        uint32_t index;
+        uint8_t kind;
+    };
+    std::vector<Entry> entries;
+    std::vector<uint32_t> slots;  // entry number + 1; 0 is free; a power of two
+    std::string keys;
+};
 
 struct ImageWriter {
     std::vector<uint8_t> code;
@@ -20,9 +35,9 @@ struct ImageWriter {
     uint32_t functionCount = 0;
     uint32_t poolCount = 0;
     uint32_t lastLine = 0;
-    // Shared entries: (kind, key text) -> index. Floats are keyed by their
+    // Shared entries: (kind, key text) -> index. Numbers are keyed by their
     // bits, so only identical values share.
-    std::map<std::pair<uint8_t, std::string>, uint32_t> shared;
+    PoolKeyTable shared;
 };
 
 // Starts an image; with a source name the line table is written too.
@@ -30,14 +45,14 @@ void BeginImage(ImageWriter* w, bool lineTable, const std::string& sourceName);
 
 // Constant-pool entries (indexes from 0, shared as described above). Texts
 // are narrow ANSI text, converted to UTF-16 when written.
-uint32_t PoolName(ImageWriter* w, const std::string& name);
-uint32_t PoolString(ImageWriter* w, const std::string& text);
+uint32_t PoolName(ImageWriter* w, std::string_view name);
+uint32_t PoolString(ImageWriter* w, std::string_view text);
 uint32_t PoolInteger(ImageWriter* w, int64_t value);
 uint32_t PoolFloat(ImageWriter* w, double value);
-uint32_t PoolRegExp(ImageWriter* w, const std::string& pattern, uint8_t flags);
+uint32_t PoolRegExp(ImageWriter* w, std::string_view pattern, uint8_t flags);
 
 // Starts a code unit at the current code offset.
-void BeginUnit(ImageWriter* w, const std::string& name);
+void BeginUnit(ImageWriter* w, std::string_view name);
 
 // Appends one instruction: the opcode and its operand in the opcode's width
 // (big-endian). `line` feeds the line table.

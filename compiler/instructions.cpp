@@ -5,13 +5,12 @@
 
 #include "compiler/compile_state.h"
 #include "compiler/opcodes.h"
-#include "runtime/gc.h"
 
 namespace kelpo {
 namespace {
 
-Instruction* NewRecord(ScriptContext* context, int opcode, int line) {
-    auto* ins = static_cast<Instruction*>(GcAllocPacked(context, sizeof(Instruction)));
+Instruction* NewRecord(ScriptContext* context, CompileState* state, int opcode, int line) {
+    auto* ins = static_cast<Instruction*>(ArenaAlloc(context, &state->arena, sizeof(Instruction)));
     memset(ins, 0, sizeof *ins);
     ins->opcode = opcode;
     ins->line = line;
@@ -34,7 +33,7 @@ void Append(CompileState* state, Instruction* ins) {
 
 Instruction* EmitInstruction(ScriptContext* context, CompileState* state, int opcode, int line,
                              int64_t operand) {
-    Instruction* ins = NewRecord(context, opcode, line);
+    Instruction* ins = NewRecord(context, state, opcode, line);
     if (OpcodeInfoOf(opcode).width != 0) ins->operandType = OperandType::Immediate;
     ins->operand.integer = operand;
     ins->stackEffect = StackEffectOf(opcode, operand);
@@ -44,7 +43,7 @@ Instruction* EmitInstruction(ScriptContext* context, CompileState* state, int op
 
 Instruction* EmitName(ScriptContext* context, CompileState* state, int opcode, int line,
                       const char* name) {
-    Instruction* ins = NewRecord(context, opcode, line);
+    Instruction* ins = NewRecord(context, state, opcode, line);
     ins->operandType = OperandType::Text;
     ins->operand.text = name;
     ins->stackEffect = StackEffectOf(opcode, 0);
@@ -54,7 +53,7 @@ Instruction* EmitName(ScriptContext* context, CompileState* state, int opcode, i
 
 Instruction* EmitJump(ScriptContext* context, CompileState* state, int opcode, int line,
                       Instruction* label) {
-    Instruction* ins = NewRecord(context, opcode, line);
+    Instruction* ins = NewRecord(context, state, opcode, line);
     ins->operandType = OperandType::LabelRef;
     ins->operand.label = label;
     ins->stackEffect = StackEffectOf(opcode, 0);
@@ -65,7 +64,7 @@ Instruction* EmitJump(ScriptContext* context, CompileState* state, int opcode, i
 namespace {
 
 Instruction* EmitConst(ScriptContext* context, CompileState* state, int line, OperandType type) {
-    Instruction* ins = NewRecord(context, 98 /* PUSHCONST */, line);
+    Instruction* ins = NewRecord(context, state, 98 /* PUSHCONST */, line);
     ins->operandType = type;
     ins->stackEffect = 1;
     Append(state, ins);
@@ -104,7 +103,7 @@ Instruction* EmitConstRegExp(ScriptContext* context, CompileState* state, int li
 
 Instruction* EmitFunctionStart(ScriptContext* context, CompileState* state, int line,
                                const char* codeName) {
-    Instruction* ins = NewRecord(context, kFunctionStartRecord, line);
+    Instruction* ins = NewRecord(context, state, kFunctionStartRecord, line);
     ins->operandType = OperandType::Text;
     ins->operand.text = codeName;
     Append(state, ins);
@@ -112,7 +111,7 @@ Instruction* EmitFunctionStart(ScriptContext* context, CompileState* state, int 
 }
 
 Instruction* NewLabel(ScriptContext* context, CompileState* state) {
-    Instruction* label = NewRecord(context, kLabelRecord, 0);
+    Instruction* label = NewRecord(context, state, kLabelRecord, 0);
     label->operandType = OperandType::Immediate;
     label->operand.integer = state->labelCounter++;
     return label;

@@ -49,33 +49,47 @@ int HexValue(int c) {
 
 // ---- Literal text buffers ---------------------------------------------------
 
-// A growing NUL-terminated text on the collected heap.
+// The text of the literal or identifier being scanned, in the state's scratch
+// block; TakeText copies it into the arena once it is complete, so only
+// texts that outlive the scan take room there.
 struct TextBuffer {
     char* bytes;
     size_t length;
     size_t capacity;
 };
 
-TextBuffer NewText(ScriptContext* context) {
+TextBuffer NewText(ScriptContext* context, CompileState* state) {
+    if (state->scratch == nullptr) {
+        state->scratchCapacity = 256;
+        state->scratch = static_cast<char*>(GcAlloc(context, state->scratchCapacity));
+    }
     TextBuffer t;
-    t.capacity = 16;
+    t.capacity = state->scratchCapacity;
     t.length = 0;
-    t.bytes = static_cast<char*>(GcAlloc(context, t.capacity));
+    t.bytes = state->scratch;
     t.bytes[0] = '\0';
     return t;
 }
 
-void Append(ScriptContext* context, TextBuffer* t, int byte) {
-    if (t->length + 1 >= t->capacity) {
-        t->capacity *= 2;
-        t->bytes = static_cast<char*>(GcRealloc(context, t->bytes, t->capacity));
-    }
+void Grow(ScriptContext* context, CompileState* state, TextBuffer* t) {
+    t->capacity *= 2;
+    t->bytes = static_cast<char*>(GcRealloc(context, t->bytes, t->capacity));
+    state->scratch = t->bytes;
+    state->scratchCapacity = t->capacity;
+}
+
+inline void Append(ScriptContext* context, CompileState* state, TextBuffer* t, int byte) {
+    if (t->length + 1 >= t->capacity) Grow(context, state, t);
     t->bytes[t->length++] = static_cast<char>(byte);
     t->bytes[t->length] = '\0';
 }
 
-Token* NewToken(ScriptContext* context, int32_t kind, int line) {
-    auto* token = static_cast<Token*>(GcAllocPacked(context, sizeof(Token)));
+const char* TakeText(ScriptContext* context, CompileState* state, const TextBuffer& t) {
+    return ArenaCopyText(context, &state->arena, t.bytes, t.length);
+}
+
+Token* NewToken(ScriptContext* context, CompileState* state, int32_t kind, int line) {
+    auto* token = static_cast<Token*>(ArenaAlloc(context, &state->arena, sizeof(Token)));
     token->kind = kind;
     token->value.integer = 0;
     token->line = line;
@@ -118,8 +132,10 @@ void SkipLineComment(ScriptContext* context, CompileState* state) {
 
 // Longest match over the operator table, one byte of look-ahead at a time.
 Token* ScanOperator(ScriptContext* context, CompileState* state, int c, int line) {
-    char text[5] = {static_cast<char>(c), 0, 0, 0, 0};
     int32_t kind = static_cast<int8_t>(c);
+    // Most punctuation begins no longer operator: no look-ahead needed.
+    if (!StartsOperator(c)) return NewToken(context, state, kind, line);
+    char text[5] = {static_cast<char>(c), 0, 0, 0, 0};
     for (size_t length = 1; length < 4; ++length) {
         int n = Get(context, state);
         text[length] = static_cast<char>(n);
@@ -130,28 +146,65 @@ Token* ScanOperator(ScriptContext* context, CompileState* state, int c, int line
         }
         kind = longer;
     }
-    return NewToken(context, kind, line);
+    return NewToken(context, state, kind, line);
+}
+
+// Blanks and line feeds straight from the stream's bytes, as far as they
+// are at hand; Get covers the rest.
+void SkipBlanks(CompileState* state) {
+    ScriptStream* s = state->source;
+    const unsigned char* bytes = StreamDirectBytes(s);
+    if (bytes == nullptr || state->inputEnded) return;
+    size_t p = s->position;
+    for (; p < s->length; ++p) {
+        unsigned char c = bytes[p];
+        if (c == ' ' || c == '\t' || c == 11 || c == 12 || c == '\r') continue;
+        if (c != '\n') break;
+        CountLine(state);
+    }
+    s->position = p;
+}
+
+Token* IdentifierOrKeyword(ScriptContext* context, CompileState* state, const char* word,
+                           size_t length, int line) {
+    int32_t keyword = LookupKeyword(context, word, length);
+    if (keyword != 0) return NewToken(context, state, keyword, line);
+    const char* text = ArenaCopyText(context, &state->arena, word, length);
+    Token* token = NewToken(context, state, TokenIdentifier, line);
+    token->value.text = text;
+    return token;
 }
 
 Token* ScanIdentifier(ScriptContext* context, CompileState* state, int c, int line) {
-    TextBuffer t = NewText(context);
+    // Usually the whole word is at hand in the stream's bytes, right behind
+    // `c` (whichever way `c` was read, the bytes from the position on are
+    // the ones that follow it).
+    ScriptStream* s = state->source;
+    const unsigned char* bytes = StreamDirectBytes(s);
+    if (bytes != nullptr && s->position > 0 && bytes[s->position - 1] == c) {
+        size_t start = s->position - 1;
+        size_t end = s->position;
+        while (end < s->length && IsIdentifierPart(bytes[end])) ++end;
+        if (end < s->length) {
+            s->position = end;
+            return IdentifierOrKeyword(context, state, reinterpret_cast<const char*>(bytes) + start,
+                                       end - start, line);
+        }
+    }
+    TextBuffer t = NewText(context, state);
     while (IsIdentifierPart(c)) {
-        Append(context, &t, c);
+        Append(context, state, &t, c);
         c = Get(context, state);
     }
     Unget(context, state, c);
-    int32_t keyword = LookupKeyword(context, t.bytes, t.length);
-    if (keyword != 0) return NewToken(context, keyword, line);
-    Token* token = NewToken(context, TokenIdentifier, line);
-    token->value.text = t.bytes;
-    return token;
+    return IdentifierOrKeyword(context, state, t.bytes, t.length, line);
 }
 
 // Reads digits into the buffer; answers the first byte that is no digit.
 int AppendDigits(ScriptContext* context, CompileState* state, TextBuffer* t) {
     int c = Get(context, state);
     while (IsDigit(c)) {
-        Append(context, t, c);
+        Append(context, state, t, c);
         c = Get(context, state);
     }
     return c;
@@ -159,28 +212,28 @@ int AppendDigits(ScriptContext* context, CompileState* state, TextBuffer* t) {
 
 // A decimal literal starting with a digit or with "." (followed by a digit).
 Token* ScanDecimal(ScriptContext* context, CompileState* state, int c, int line) {
-    TextBuffer t = NewText(context);
+    TextBuffer t = NewText(context, state);
     bool isFloat = c == '.';
-    Append(context, &t, c);
+    Append(context, state, &t, c);
     int n = AppendDigits(context, state, &t);
     if (!isFloat && n == '.') {
         isFloat = true;
-        Append(context, &t, n);
+        Append(context, state, &t, n);
         n = AppendDigits(context, state, &t);
     }
     if (n == 'e' || n == 'E') {
         isFloat = true;
-        Append(context, &t, n);
+        Append(context, state, &t, n);
         n = Get(context, state);
         if (n == '+' || n == '-') {
-            Append(context, &t, n);
+            Append(context, state, &t, n);
             n = Get(context, state);
         }
         if (!IsDigit(n)) {
             CompileError(context, state, CurrentLine(state),
                          "invalid exponent part in a decimal literal");
         }
-        Append(context, &t, n);
+        Append(context, state, &t, n);
         n = AppendDigits(context, state, &t);
     }
     // The "." that ends a number begun with "." is punctuation, not the
@@ -197,12 +250,12 @@ Token* ScanDecimal(ScriptContext* context, CompileState* state, int c, int line)
             value = value * 10 + digit;
         }
         if (!overflow && value <= static_cast<uint64_t>(INT64_MAX)) {
-            Token* token = NewToken(context, TokenInteger, line);
+            Token* token = NewToken(context, state, TokenInteger, line);
             token->value.integer = static_cast<int64_t>(value);
             return token;
         }
     }
-    Token* token = NewToken(context, TokenFloat, line);
+    Token* token = NewToken(context, state, TokenFloat, line);
     token->value.number = strtod(t.bytes, nullptr);
     return token;
 }
@@ -230,7 +283,7 @@ Token* ScanNumber(ScriptContext* context, CompileState* state, int c, int line) 
                     value = value * 8 + static_cast<uint64_t>(d - '0');
                 }
             }
-            Token* token = NewToken(context, TokenInteger, line);
+            Token* token = NewToken(context, state, TokenInteger, line);
             token->value.integer = static_cast<int64_t>(value);
             return token;
         }
@@ -252,14 +305,14 @@ Token* ScanCharacter(ScriptContext* context, CompileState* state, int line) {
     if (Get(context, state) != '\'') {
         CompileError(context, state, CurrentLine(state), "illegal character");
     }
-    Token* token = NewToken(context, TokenInteger, line);
+    Token* token = NewToken(context, state, TokenInteger, line);
     token->value.integer = static_cast<int8_t>(value);
     return token;
 }
 
 Token* ScanString(ScriptContext* context, CompileState* state, int delimiter, int line) {
     const char* name = "string";
-    TextBuffer t = NewText(context);
+    TextBuffer t = NewText(context, state);
     bool warned = false;
     for (;;) {
         int c = Get(context, state);
@@ -282,10 +335,10 @@ Token* ScanString(ScriptContext* context, CompileState* state, int delimiter, in
             Unget(context, state, n);
             c = ScanEscape(context, state, name);
         }
-        Append(context, &t, c);
+        Append(context, state, &t, c);
     }
-    Token* token = NewToken(context, TokenString, line);
-    token->value.text = t.bytes;
+    Token* token = NewToken(context, state, TokenString, line);
+    token->value.text = TakeText(context, state, t);
     return token;
 }
 
@@ -352,9 +405,10 @@ int ScanEscape(ScriptContext* context, CompileState* state, const char* literalN
 
 Token* ScanToken(ScriptContext* context, CompileState* state) {
     for (;;) {
+        SkipBlanks(state);
         int c = Get(context, state);
         int line = CurrentLine(state);
-        if (c == 0) return NewToken(context, TokenEnd, line);
+        if (c == 0) return NewToken(context, state, TokenEnd, line);
         bool dotEndsNumber = state->dotEndsNumber != 0;
         state->dotEndsNumber = 0;
         switch (c) {
@@ -385,7 +439,7 @@ Token* ScanToken(ScriptContext* context, CompileState* state) {
                 }
                 if (n == '\'') return ScanCharacter(context, state, line);
                 Unget(context, state, n);
-                return NewToken(context, '#', line);
+                return NewToken(context, state, '#', line);
             }
             case '"':
             case '\'': return ScanString(context, state, c, line);
@@ -393,7 +447,7 @@ Token* ScanToken(ScriptContext* context, CompileState* state) {
                 int n = Get(context, state);
                 Unget(context, state, n);
                 if (IsDigit(n) && !dotEndsNumber) return ScanDecimal(context, state, c, line);
-                return NewToken(context, '.', line);
+                return NewToken(context, state, '.', line);
             }
             default: break;
         }
@@ -405,14 +459,14 @@ Token* ScanToken(ScriptContext* context, CompileState* state) {
 
 RegExpLiteral ScanRegExp(ScriptContext* context, CompileState* state) {
     const char* name = "regular expression";
-    TextBuffer t = NewText(context);
+    TextBuffer t = NewText(context, state);
     for (;;) {
         int c = Get(context, state);
         if (c == 0) Unterminated(context, state, name);
         if (c == '/') break;
         if (c == '\n') CountLine(state);
         if (c != '\\') {
-            Append(context, &t, c);
+            Append(context, state, &t, c);
             continue;
         }
         int n = Get(context, state);
@@ -423,31 +477,31 @@ RegExpLiteral ScanRegExp(ScriptContext* context, CompileState* state) {
             case 'u':
             case 'x':
                 Unget(context, state, n);
-                Append(context, &t, ScanEscape(context, state, name));
+                Append(context, state, &t, ScanEscape(context, state, name));
                 break;
             case 'c': {
                 // "\c" and the next byte as it stands.
-                Append(context, &t, '\\');
-                Append(context, &t, 'c');
+                Append(context, state, &t, '\\');
+                Append(context, state, &t, 'c');
                 int m = Get(context, state);
                 if (m == 0) Unterminated(context, state, name);
                 if (m == '\n') CountLine(state);
-                Append(context, &t, m);
+                Append(context, state, &t, m);
                 break;
             }
-            case 'f': Append(context, &t, 12); break;
-            case 'n': Append(context, &t, 10); break;
-            case 'r': Append(context, &t, 13); break;
-            case 't': Append(context, &t, 9); break;
-            case 'v': Append(context, &t, 11); break;
+            case 'f': Append(context, state, &t, 12); break;
+            case 'n': Append(context, state, &t, 10); break;
+            case 'r': Append(context, state, &t, 13); break;
+            case 't': Append(context, state, &t, 9); break;
+            case 'v': Append(context, state, &t, 11); break;
             default:
                 // The regular-expression engine sees the escape itself.
-                Append(context, &t, '\\');
-                Append(context, &t, n);
+                Append(context, state, &t, '\\');
+                Append(context, state, &t, n);
                 break;
         }
     }
-    RegExpLiteral literal = {t.bytes, 0};
+    RegExpLiteral literal = {TakeText(context, state, t), 0};
     for (;;) {
         int c = Get(context, state);
         if (c == 'g') {
@@ -482,7 +536,8 @@ Token* NextToken(ScriptContext* context, CompileState* state) {
         token = ScanToken(context, state);
     }
     state->lastLine = token->line;
-    if (token->kind == TokenIdentifier && strcmp(token->value.text, "arguments") == 0) {
+    if (token->kind == TokenIdentifier && token->value.text[0] == 'a' &&
+        strcmp(token->value.text, "arguments") == 0) {
         ++state->argumentsCount;
     }
     return token;

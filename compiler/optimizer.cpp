@@ -136,15 +136,23 @@ void DeadStorePass(CompileState* state) {
         unit.clear();
         Instruction* end = unitStart;
         bool hasTry = false;
+        bool hasPair = false;  // a SETLOCAL n directly followed by GETLOCAL n
         do {
             unit.push_back(end);
             hasTry = hasTry || end->opcode == OP_TRY;
-            end = end->next;
+            Instruction* next = end->next;
+            if (end->opcode == OP_SETLOCAL && next != nullptr && next->opcode == OP_GETLOCAL &&
+                next->operand.integer == end->operand.integer) {
+                hasPair = true;
+            }
+            end = next;
         } while (end != nullptr && end->opcode != kFunctionStartRecord);
 
         // A handler can read a local at any point of its protected code, so
-        // units with try statements keep every store.
-        if (!hasTry) {
+        // units with try statements keep every store. Without a pair there
+        // is nothing to remove (the label positions written below are
+        // scratch facts that no later pass reads).
+        if (!hasTry && hasPair) {
             // Each label's position in the unit. A jump target that is not
             // in the unit keeps kNoPosition and adds nothing to liveness.
             for (Instruction* ins : unit) {

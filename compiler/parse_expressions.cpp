@@ -68,7 +68,7 @@ SyntaxNode* RequireAssignment(ScriptContext* context, CompileState* state) {
 
 SyntaxNode* MakeOperation(ScriptContext* context, CompileState* state, int32_t kind, int32_t op,
                           SyntaxNode* left, SyntaxNode* right) {
-    SyntaxNode* node = NewNode(context, kind, left->line);
+    SyntaxNode* node = NewNode(context, state, kind, left->line);
     BinaryOperator(node) = op;
     BinaryLeft(node) = left;
     BinaryRight(node) = right;
@@ -83,7 +83,7 @@ SyntaxNode* MakeOperation(ScriptContext* context, CompileState* state, int32_t k
 
 SyntaxNode* MakeIdentifier(ScriptContext* context, CompileState* state, const char* name,
                            int line) {
-    SyntaxNode* node = NewNode(context, NodeIdentifier, line);
+    SyntaxNode* node = NewNode(context, state, NodeIdentifier, line);
     IdentifierName(node) = name;
     return FinishNode(context, state, node);
 }
@@ -119,7 +119,7 @@ SyntaxNode* ParseSelector(ScriptContext* context, CompileState* state, SyntaxNod
         SyntaxNode* key = ParseCommaExpression(context, state);
         if (key == nullptr) InvalidExpression(context, state);
         Expect(context, state, ']', "missing ] in index expression");
-        SyntaxNode* node = NewNode(context, NodeIndex, object->line);
+        SyntaxNode* node = NewNode(context, state, NodeIndex, object->line);
         IndexObject(node) = object;
         IndexKey(node) = key;
         return FinishNode(context, state, node);
@@ -131,7 +131,7 @@ SyntaxNode* ParseSelector(ScriptContext* context, CompileState* state, SyntaxNod
             SyntaxError(context, state, name->line, "illegal identifier");
         }
         NextToken(context, state);
-        SyntaxNode* node = NewNode(context, NodeMember, object->line);
+        SyntaxNode* node = NewNode(context, state, NodeMember, object->line);
         MemberObject(node) = object;
         MemberName(node) = name->value.text;
         return FinishNode(context, state, node);
@@ -153,10 +153,10 @@ SyntaxNode* ParseArrayLiteral(ScriptContext* context, CompileState* state, int l
         Token* t = PeekToken(context, state);
         if (t->kind == ',') {
             NextToken(context, state);
-            if (elementMayFollow) add(NewNode(context, NodeEmpty, t->line));
+            if (elementMayFollow) add(NewNode(context, state, NodeEmpty, t->line));
             elementMayFollow = true;
             if (PeekKind(context, state) == ']') {
-                add(NewNode(context, NodeEmpty, t->line));
+                add(NewNode(context, state, NodeEmpty, t->line));
                 NextToken(context, state);
                 break;
             }
@@ -170,7 +170,7 @@ SyntaxNode* ParseArrayLiteral(ScriptContext* context, CompileState* state, int l
         add(RequireAssignment(context, state));
         elementMayFollow = false;
     }
-    SyntaxNode* node = NewNode(context, NodeArray, line);
+    SyntaxNode* node = NewNode(context, state, NodeArray, line);
     node->staticType = StaticArray;
     ArrayCount(node) = count;
     ArrayElements(node) = list;
@@ -190,7 +190,7 @@ SyntaxNode* ParseObjectLiteral(ScriptContext* context, CompileState* state, int 
             }
             NextToken(context, state);
             Expect(context, state, ':', "missing : after property id");
-            SyntaxNode* property = NewNode(context, NodeEmpty, key->line);
+            SyntaxNode* property = NewNode(context, state, NodeEmpty, key->line);
             PropertyKeyKind(property) = key->kind;
             if (key->kind == TokenInteger) {
                 PropertyIntegerKey(property) = key->value.integer;
@@ -214,7 +214,7 @@ SyntaxNode* ParseObjectLiteral(ScriptContext* context, CompileState* state, int 
             }
         }
     }
-    SyntaxNode* node = NewNode(context, NodeObject, line);
+    SyntaxNode* node = NewNode(context, state, NodeObject, line);
     node->staticType = StaticObject;
     ObjectCount(node) = count;
     ObjectProperties(node) = list;
@@ -227,12 +227,12 @@ SyntaxNode* ParseRegExpLiteral(ScriptContext* context, CompileState* state, Toke
     if (slash->kind == TokenDivAssign) {
         // The scanner took "/=" as one token: the "=" opens the pattern.
         size_t length = strlen(source);
-        auto* text = static_cast<char*>(GcAlloc(context, length + 2));
+        auto* text = static_cast<char*>(ArenaAlloc(context, &state->arena, length + 2));
         text[0] = '=';
         memcpy(text + 1, source, length + 1);
         source = text;
     }
-    SyntaxNode* node = NewNode(context, NodeRegExp, slash->line);
+    SyntaxNode* node = NewNode(context, state, NodeRegExp, slash->line);
     node->staticType = StaticRegExp;
     RegExpSource(node) = source;
     RegExpFlags(node) = literal.flags;
@@ -287,7 +287,7 @@ SyntaxNode* ParsePrimary(ScriptContext* context, CompileState* state) {
         default: return nullptr;
     }
     NextToken(context, state);
-    SyntaxNode* node = NewNode(context, kind, t->line);
+    SyntaxNode* node = NewNode(context, state, kind, t->line);
     node->staticType = type;
     // The token's value is the literal's value or the identifier's name.
     if (kind == NodeFloat) {
@@ -311,7 +311,7 @@ SyntaxNode* ParseMember(ScriptContext* context, CompileState* state) {
         ParseDepthGuard guard(context, state);
         SyntaxNode* constructor = ParseMember(context, state);
         if (constructor == nullptr) InvalidExpression(context, state);
-        e = NewNode(context, NodeNew, t->line);
+        e = NewNode(context, state, NodeNew, t->line);
         NewConstructor(e) = constructor;
         if (Accept(context, state, '('))
             NewArguments(e) = ParseArguments(context, state, &NewArgumentCount(e));
@@ -330,7 +330,7 @@ SyntaxNode* ParseCall(ScriptContext* context, CompileState* state) {
     if (e == nullptr) return nullptr;
     for (;;) {
         if (Accept(context, state, '(')) {
-            SyntaxNode* call = NewNode(context, NodeCall, e->line);
+            SyntaxNode* call = NewNode(context, state, NodeCall, e->line);
             CallCallee(call) = e;
             CallArguments(call) = ParseArguments(context, state, &CallArgumentCount(call));
             e = FinishNode(context, state, call);
@@ -355,7 +355,7 @@ SyntaxNode* ParsePostfix(ScriptContext* context, CompileState* state) {
         return e;
     }
     NextToken(context, state);
-    SyntaxNode* node = NewNode(context, NodePostfix, e->line);
+    SyntaxNode* node = NewNode(context, state, NodePostfix, e->line);
     UnaryOperator(node) = t->kind;
     UnaryOperand(node) = e;
     return FinishNode(context, state, node);
@@ -368,7 +368,7 @@ SyntaxNode* ParseUnary(ScriptContext* context, CompileState* state) {
     ParseDepthGuard guard(context, state);
     SyntaxNode* operand = ParseUnary(context, state);
     if (operand == nullptr) InvalidExpression(context, state);
-    SyntaxNode* node = NewNode(context, NodePrefix, t->line);
+    SyntaxNode* node = NewNode(context, state, NodePrefix, t->line);
     UnaryOperator(node) = t->kind;
     UnaryOperand(node) = operand;
     return FinishNode(context, state, node);
@@ -408,7 +408,7 @@ SyntaxNode* ParseConditional(ScriptContext* context, CompileState* state) {
     SyntaxNode* then = RequireAssignment(context, state);
     Expect(context, state, ':', "missing : in conditional expression");
     SyntaxNode* otherwise = RequireAssignment(context, state);
-    SyntaxNode* node = NewNode(context, NodeConditional, condition->line);
+    SyntaxNode* node = NewNode(context, state, NodeConditional, condition->line);
     ConditionalTest(node) = condition;
     ConditionalThen(node) = then;
     ConditionalElse(node) = otherwise;
@@ -432,7 +432,7 @@ SyntaxNode* ParseAssignmentExpression(ScriptContext* context, CompileState* stat
         value = MakeIdentifier(context, state, FunctionCodeName(function), function->line);
     }
     if (value == nullptr) InvalidExpression(context, state);
-    SyntaxNode* node = NewNode(context, NodeAssign, target->line);
+    SyntaxNode* node = NewNode(context, state, NodeAssign, target->line);
     AssignOperator(node) = op;
     AssignTarget(node) = target;
     AssignValue(node) = value;
@@ -445,7 +445,7 @@ SyntaxNode* ParseCommaExpression(ScriptContext* context, CompileState* state) {
     while (Accept(context, state, ',')) {
         SyntaxNode* right = ParseAssignmentExpression(context, state);
         if (right == nullptr) InvalidExpression(context, state);
-        SyntaxNode* node = NewNode(context, NodeComma, left->line);
+        SyntaxNode* node = NewNode(context, state, NodeComma, left->line);
         CommaLeft(node) = left;
         CommaRight(node) = right;
         left = FinishNode(context, state, node);

@@ -5,6 +5,10 @@
 // anonymous counter; a nested function keeps its own name as declared
 // name. Definitions join the function list when their body ends, so inner
 // functions precede the functions that contain them.
+//
+// With a hand-over hook (CompileState::functionEnded) a definition is passed
+// on the moment it ends, and everything the arena took for it since its
+// "function" keyword is released: a program is then never held in full.
 #include <cstdio>
 #include <cstring>
 
@@ -43,7 +47,7 @@ SyntaxNode* ParseParameters(ScriptContext* context, CompileState* state) {
             SyntaxError(context, state, state->lastLine, "illegal identifier");
         }
         Token* name = NextToken(context, state);
-        SyntaxNode* parameter = NewNode(context, NodeIdentifier, name->line);
+        SyntaxNode* parameter = NewNode(context, state, NodeIdentifier, name->line);
         IdentifierName(parameter) = name->value.text;
         AppendNode(&parameters, parameter);
         if (Accept(context, state, ',')) continue;
@@ -52,9 +56,58 @@ SyntaxNode* ParseParameters(ScriptContext* context, CompileState* state) {
     }
 }
 
+// Moves `length` bytes from the released part of the arena to a new place,
+// which lies at or before them in carving order: copies made in the order
+// the originals were carved never overwrite an original not yet copied.
+void* Rescue(ScriptContext* context, CompileState* state, const void* bytes, size_t length) {
+    void* copy = ArenaAlloc(context, &state->arena, length);
+    memmove(copy, bytes, length);
+    return copy;
+}
+
+// Hands a finished definition over and releases its records. What outlives
+// them is rescued: the declared name (the callers keep it in their trees;
+// an anonymous code name is a block of its own) and a pending look-ahead,
+// should there be one.
+SyntaxNode* HandOver(ScriptContext* context, CompileState* state, SyntaxNode* node,
+                     const ArenaMark& mark) {
+    state->functionEnded(context, state, node);
+    state->functions = {nullptr, nullptr};
+    if (state->endedFunction == nullptr) {
+        state->endedFunction = static_cast<SyntaxNode*>(GcAlloc(context, sizeof(SyntaxNode)));
+    }
+    SyntaxNode* stub = state->endedFunction;
+    *stub = *node;
+    FunctionParameters(stub) = nullptr;
+    FunctionBody(stub) = nullptr;
+    const char* declared = FunctionDeclaredName(node);
+    bool namedAfterItself = FunctionCodeName(node) == declared;
+    Token* pending = state->hasPending ? state->pending : nullptr;
+    bool pendingText = pending != nullptr &&
+                       (pending->kind == TokenIdentifier || pending->kind == TokenString);
+    ArenaRelease(&state->arena, mark);
+    // In carving order: the name, then the look-ahead's text, then its token.
+    if (declared != nullptr) {
+        declared = static_cast<const char*>(Rescue(context, state, declared, strlen(declared) + 1));
+        FunctionDeclaredName(stub) = declared;
+        if (namedAfterItself) FunctionCodeName(stub) = declared;
+    }
+    if (pending != nullptr) {
+        const char* text = pending->value.text;
+        if (pendingText) {
+            text = static_cast<const char*>(Rescue(context, state, text, strlen(text) + 1));
+        }
+        pending = static_cast<Token*>(Rescue(context, state, pending, sizeof(Token)));
+        if (pendingText) pending->value.text = text;
+        state->pending = pending;
+    }
+    return stub;
+}
+
 }  // namespace
 
 SyntaxNode* ParseFunctionDefinition(ScriptContext* context, CompileState* state) {
+    ArenaMark mark = ArenaPosition(&state->arena);
     Token* keyword = NextToken(context, state);
     int32_t argumentsBefore = state->argumentsCount;
     const char* name = nullptr;
@@ -63,7 +116,7 @@ SyntaxNode* ParseFunctionDefinition(ScriptContext* context, CompileState* state)
     if (name == nullptr || state->nestingDepth > 0) codeName = NewAnonymousName(context, state);
     PushNesting(context, state, codeName);
 
-    SyntaxNode* node = NewNode(context, NodeFunction, keyword->line);
+    SyntaxNode* node = NewNode(context, state, NodeFunction, keyword->line);
     FunctionCodeName(node) = codeName;
     FunctionDeclaredName(node) = name;
     FunctionParameters(node) = ParseParameters(context, state);
@@ -79,6 +132,7 @@ SyntaxNode* ParseFunctionDefinition(ScriptContext* context, CompileState* state)
 
     --state->nestingDepth;
     AppendNode(&state->functions, node);
+    if (state->functionEnded != nullptr) return HandOver(context, state, node, mark);
     return node;
 }
 

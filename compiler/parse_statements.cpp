@@ -39,7 +39,7 @@ void ParseSemicolon(ScriptContext* context, CompileState* state) {
 
 SyntaxNode* MakeNode(ScriptContext* context, CompileState* state, int32_t kind, int line,
                      SyntaxNode* a = nullptr, SyntaxNode* b = nullptr, SyntaxNode* c = nullptr) {
-    SyntaxNode* node = NewNode(context, kind, line);
+    SyntaxNode* node = NewNode(context, state, kind, line);
     node->op[0].node = a;
     node->op[1].node = b;
     node->op[2].node = c;
@@ -62,7 +62,7 @@ SyntaxNode* ParseFunctionStatement(ScriptContext* context, CompileState* state) 
     if (state->nestingDepth == 0 || declared == nullptr) {
         return MakeNode(context, state, NodeEmpty, function->line);
     }
-    SyntaxNode* node = NewNode(context, NodeNestedFunction, function->line);
+    SyntaxNode* node = NewNode(context, state, NodeNestedFunction, function->line);
     NestedEnclosingName(node) = state->nesting[state->nestingDepth - 1];
     NestedCodeName(node) = FunctionCodeName(function);
     NestedDeclaredName(node) = declared;
@@ -77,7 +77,7 @@ SyntaxNode* ParseDeclarators(ScriptContext* context, CompileState* state, int64_
     if (PeekKind(context, state) != TokenIdentifier) return nullptr;
     for (;;) {
         Token* name = NextToken(context, state);
-        SyntaxNode* declarator = NewNode(context, NodeDeclarator, name->line);
+        SyntaxNode* declarator = NewNode(context, state, NodeDeclarator, name->line);
         DeclaratorName(declarator) = name->value.text;
         if (Accept(context, state, '=')) {
             DeclaratorInitializer(declarator) = ParseAssignmentExpression(context, state);
@@ -96,7 +96,7 @@ SyntaxNode* ParseDeclarators(ScriptContext* context, CompileState* state, int64_
 
 SyntaxNode* ParseVar(ScriptContext* context, CompileState* state) {
     Token* t = NextToken(context, state);
-    SyntaxNode* node = NewNode(context, NodeVar, t->line);
+    SyntaxNode* node = NewNode(context, state, NodeVar, t->line);
     VarDeclarators(node) = ParseDeclarators(context, state, &VarCount(node));
     if (VarCount(node) == 0) SyntaxError(context, state, state->lastLine, "missing variable name");
     ParseSemicolon(context, state);
@@ -151,7 +151,7 @@ SyntaxNode* ParseFor(ScriptContext* context, CompileState* state) {
 
     SyntaxNode* node;
     if (Accept(context, state, ';')) {
-        node = NewNode(context, NodeFor, t->line);
+        node = NewNode(context, state, NodeFor, t->line);
         ForDeclarators(node) = declarators;
         ForInit(node) = init;
         if (PeekKind(context, state) != ';') {
@@ -169,7 +169,7 @@ SyntaxNode* ParseFor(ScriptContext* context, CompileState* state) {
         if (count > 1) {
             SyntaxError(context, state, state->lastLine, "more than one variable declaration");
         }
-        node = NewNode(context, NodeForIn, t->line);
+        node = NewNode(context, state, NodeForIn, t->line);
         ForInDeclarators(node) = declarators;
         ForInTarget(node) = init;
         ForInObject(node) = RequireComma(context, state, "invalid expression");
@@ -183,7 +183,7 @@ SyntaxNode* ParseFor(ScriptContext* context, CompileState* state) {
 
 SyntaxNode* ParseJump(ScriptContext* context, CompileState* state, int32_t kind) {
     Token* t = NextToken(context, state);
-    SyntaxNode* node = NewNode(context, kind, t->line);
+    SyntaxNode* node = NewNode(context, state, kind, t->line);
     Token* label = PeekToken(context, state);
     if (label->kind == TokenIdentifier && label->line == t->line) {
         NextToken(context, state);
@@ -222,7 +222,7 @@ SyntaxNode* ParseSwitch(ScriptContext* context, CompileState* state) {
     for (;;) {
         Token* start = PeekToken(context, state);
         if (start->kind == '}') break;
-        SyntaxNode* clause = NewNode(context, NodeEmpty, start->line);
+        SyntaxNode* clause = NewNode(context, state, NodeEmpty, start->line);
         if (start->kind == TokenCase) {
             NextToken(context, state);
             CaseTest(clause) = RequireComma(context, state, "invalid case expression");
@@ -248,7 +248,7 @@ SyntaxNode* ParseSwitch(ScriptContext* context, CompileState* state) {
     }
     NextToken(context, state);
     if (defaults > 1) CompileError(context, state, state->lastLine, "more than one switch default");
-    SyntaxNode* node = NewNode(context, NodeSwitch, t->line);
+    SyntaxNode* node = NewNode(context, state, NodeSwitch, t->line);
     SwitchEndLine(node) = state->lastLine;
     SwitchDiscriminant(node) = discriminant;
     SwitchCases(node) = clauses.first;
@@ -272,7 +272,7 @@ SyntaxNode* ParseCatch(ScriptContext* context, CompileState* state) {
     if (name->kind != TokenIdentifier)
         SyntaxError(context, state, name->line, "missing identifier in catch");
     NextToken(context, state);
-    SyntaxNode* clause = NewNode(context, NodeEmpty, t->line);
+    SyntaxNode* clause = NewNode(context, state, NodeEmpty, t->line);
     CatchName(clause) = name->value.text;
     if (Accept(context, state, TokenIf)) {
         CatchGuard(clause) = RequireComma(context, state, "invalid statement");
@@ -284,7 +284,7 @@ SyntaxNode* ParseCatch(ScriptContext* context, CompileState* state) {
 
 SyntaxNode* ParseTry(ScriptContext* context, CompileState* state) {
     Token* t = NextToken(context, state);
-    SyntaxNode* node = NewNode(context, NodeTry, t->line);
+    SyntaxNode* node = NewNode(context, state, NodeTry, t->line);
     TryProtected(node) = RequireStatement(context, state);
     TryLineAfterProtected(node) = state->lastLine;
     Token* next = PeekToken(context, state);
@@ -319,7 +319,7 @@ SyntaxNode* ParseExpressionStatement(ScriptContext* context, CompileState* state
         NextToken(context, state);
         SyntaxNode* statement = ParseStatement(context, state);
         if (statement == nullptr) SyntaxError(context, state, state->lastLine, "invalid label");
-        SyntaxNode* node = NewNode(context, NodeLabeled, e->line);
+        SyntaxNode* node = NewNode(context, state, NodeLabeled, e->line);
         LabeledName(node) = IdentifierName(e);
         LabeledStatement(node) = statement;
         return FinishNode(context, state, node);

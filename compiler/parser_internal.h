@@ -29,7 +29,7 @@ inline bool Accept(ScriptContext* context, CompileState* state, int32_t kind) {
 void Expect(ScriptContext* context, CompileState* state, int32_t kind, const char* text);
 
 // A zero-filled node of `kind` (height 1).
-SyntaxNode* NewNode(ScriptContext* context, int32_t kind, int line);
+SyntaxNode* NewNode(ScriptContext* context, CompileState* state, int32_t kind, int line);
 
 // Completes a node whose operands are set: computes its height from the
 // layout of its kind (or the given record layout) and refuses a tree that

@@ -17,8 +17,8 @@ void Expect(ScriptContext* context, CompileState* state, int32_t kind, const cha
     if (!Accept(context, state, kind)) SyntaxError(context, state, state->lastLine, text);
 }
 
-SyntaxNode* NewNode(ScriptContext* context, int32_t kind, int line) {
-    auto* node = static_cast<SyntaxNode*>(GcAllocPacked(context, sizeof(SyntaxNode)));
+SyntaxNode* NewNode(ScriptContext* context, CompileState* state, int32_t kind, int line) {
+    auto* node = static_cast<SyntaxNode*>(ArenaAlloc(context, &state->arena, sizeof(SyntaxNode)));
     memset(node, 0, sizeof *node);
     node->kind = kind;
     node->line = line;

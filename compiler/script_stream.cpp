@@ -52,8 +52,8 @@ int MemoryPut(ScriptContext*, ScriptStream* s, const void* bytes, size_t count) 
 int ReaderGetByte(ScriptContext*, ScriptStream* s) {
     if (s->data.file == nullptr) return 0;
     if (s->position >= s->length) {
-        size_t n = fread(s->fileBuffer, 1, kStreamFileBufferSize, s->data.file);
-        if (n < kStreamFileBufferSize) {
+        size_t n = fread(s->fileBuffer, 1, kStreamReadBufferSize, s->data.file);
+        if (n < kStreamReadBufferSize) {
             // A short read: the 0 behind the data reads as end of input.
             s->fileBuffer[n] = 0;
             ++n;
@@ -227,7 +227,9 @@ ScriptStream* OpenScriptStream(ScriptContext* context, const char* nameOrText, i
             return nullptr;
         }
         // One byte more than the buffer: room for the 0 behind a short read.
-        fileBuffer = static_cast<unsigned char*>(malloc(kStreamFileBufferSize + 1));
+        size_t bufferSize =
+            kind == FileReaderStream ? kStreamReadBufferSize : kStreamFileBufferSize;
+        fileBuffer = static_cast<unsigned char*>(malloc(bufferSize + 1));
         path = static_cast<char*>(malloc(strlen(nameOrText) + 1));
         if (fileBuffer == nullptr || path == nullptr) {
             free(fileBuffer);
@@ -276,12 +278,12 @@ int RewindScriptStream(ScriptContext* context, ScriptStream* stream) {
     return stream->ops->rewind(context, stream);
 }
 
-int StreamGetByte(ScriptContext* context, ScriptStream* stream) {
+int StreamGetByteSlow(ScriptContext* context, ScriptStream* stream) {
     if (stream->pushBack.count > 0) return stream->pushBack.bytes[--stream->pushBack.count];
     return stream->ops->getByte(context, stream);
 }
 
-int StreamPushBack(ScriptContext*, ScriptStream* stream, int byte) {
+int StreamPushBackSlow(ScriptContext*, ScriptStream* stream, int byte) {
     auto& stack = stream->pushBack;
     if (stack.count == stack.capacity) {
         void* grown = realloc(stack.bytes, stack.capacity + kStreamPushBackStep);

@@ -32,8 +32,11 @@ enum ScriptStreamKind : int32_t {
     FileWriterStream = 3,
 };
 
-// Size of the file buffer of readers and writers.
+// Size of the file buffer of writers.
 constexpr size_t kStreamFileBufferSize = 4096;
+// Size of the file buffer of readers: a script source is read in a few large
+// pieces rather than in hundreds of small reads.
+constexpr size_t kStreamReadBufferSize = 65536;
 // The push-back stack grows by this many bytes at a time.
 constexpr size_t kStreamPushBackStep = 32;
 
@@ -88,11 +91,45 @@ int CloseScriptStream(ScriptContext* context, ScriptStream* stream);
 // Other kinds: 0.
 int RewindScriptStream(ScriptContext* context, ScriptStream* stream);
 
+// The bytes the next reads come from when nothing is pushed back: the text
+// of a text source or the buffer of a file reader (position to length);
+// null for the other kinds and while bytes are pushed back.
+inline const unsigned char* StreamDirectBytes(const ScriptStream* stream) {
+    if (stream->pushBack.count != 0) return nullptr;
+    if (stream->kind == FileReaderStream) {
+        return stream->data.file != nullptr ? stream->fileBuffer : nullptr;
+    }
+    if (stream->kind == TextSourceStream) {
+        return reinterpret_cast<const unsigned char*>(stream->data.text);
+    }
+    return nullptr;
+}
+
 // The next byte (0 to 255): pushed-back bytes first, last pushed first.
-int StreamGetByte(ScriptContext* context, ScriptStream* stream);
+int StreamGetByteSlow(ScriptContext* context, ScriptStream* stream);
+inline int StreamGetByte(ScriptContext* context, ScriptStream* stream) {
+    // The common case of the lexer's byte loop: the byte at hand.
+    if (stream->position < stream->length) {
+        const unsigned char* bytes = StreamDirectBytes(stream);
+        if (bytes != nullptr) return bytes[stream->position++];
+    }
+    return StreamGetByteSlow(context, stream);
+}
 
 // Pushes a byte back; 0 only when the push-back stack cannot grow.
-int StreamPushBack(ScriptContext* context, ScriptStream* stream, int byte);
+int StreamPushBackSlow(ScriptContext* context, ScriptStream* stream, int byte);
+inline int StreamPushBack(ScriptContext* context, ScriptStream* stream, int byte) {
+    // Pushing back the byte just read from the text or the file buffer is
+    // the same as stepping back over it.
+    if (stream->position > 0) {
+        const unsigned char* bytes = StreamDirectBytes(stream);
+        if (bytes != nullptr && bytes[stream->position - 1] == byte) {
+            --stream->position;
+            return 1;
+        }
+    }
+    return StreamPushBackSlow(context, stream, byte);
+}
 
 // Typed write: one value per format letter (case-insensitive):
 //   a i32 as decimal text        b u32 length, pointer: the raw bytes

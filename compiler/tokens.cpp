@@ -78,6 +78,17 @@ int32_t FindOperator(const char* text) {
     return 0;
 }
 
+bool StartsOperator(int c) {
+    static const struct FirstCharacters {
+        bool seen[256] = {};
+        FirstCharacters() {
+            for (const OperatorInfo& op : kOperators)
+                seen[static_cast<unsigned char>(op.text[0])] = true;
+        }
+    } first;
+    return first.seen[static_cast<unsigned char>(c)];
+}
+
 namespace {
 
 KeywordEntry* FindEntry(ScriptContext* context, const char* word, size_t length) {
@@ -110,9 +121,31 @@ void InsertKeywords(ScriptContext* context) {
     }
 }
 
-int32_t LookupKeyword(ScriptContext* context, const char* word, size_t length) {
-    KeywordEntry* e = FindEntry(context, word, length);
-    return e != nullptr ? e->token : 0;
+int32_t LookupKeyword(ScriptContext* /*context*/, const char* word, size_t length) {
+    // The context's table holds exactly the words of kKeywords (InsertKeywords
+    // is its only writer), so the lexer's lookups go to an index of that
+    // table by length and first letter instead: most identifiers are
+    // rejected by one load.
+    constexpr size_t kLongest = 10;
+    static const struct KeywordIndex {
+        // Per length and first letter: the keywords' positions + 1, a run
+        // ending at 0.
+        uint8_t first[kLongest + 1][26][8] = {};
+        KeywordIndex() {
+            for (int k = 0; k < kKeywordCount; ++k) {
+                size_t n = strlen(kKeywords[k].word);
+                uint8_t* run = first[n][kKeywords[k].word[0] - 'a'];
+                while (*run != 0) ++run;
+                *run = static_cast<uint8_t>(k + 1);
+            }
+        }
+    } index;
+    if (length < 2 || length > kLongest || word[0] < 'a' || word[0] > 'z') return 0;
+    for (const uint8_t* run = index.first[length][word[0] - 'a']; *run != 0; ++run) {
+        const KeywordInfo& k = kKeywords[*run - 1];
+        if (memcmp(k.word, word, length) == 0) return k.kind;
+    }
+    return 0;
 }
 
 const char* TokenSpelling(int32_t kind) {

@@ -116,6 +116,9 @@ extern const OperatorInfo kOperators[kOperatorCount];
 // The operator kind spelled by `text` (1 to 4 bytes), or 0.
 int32_t FindOperator(const char* text);
 
+// Whether some multi-character operator starts with the byte `c`.
+bool StartsOperator(int c);
+
 // Inserts the keywords into the context's keyword table where absent
 // (ContextAlloc'ed entries, released by DestroyContext).
 void InsertKeywords(ScriptContext* context);

@@ -55,8 +55,8 @@ void* GcAllocFinalized(ScriptContext* context, size_t size);
 void* GcRealloc(ScriptContext* context, void* block, size_t size);
 void GcFree(ScriptContext* context, void* block);
 
-// Small records that are never marked and die together (the compiler's
-// tokens, syntax nodes and instructions) share larger blocks instead of
+// Small records that are never marked and die together (such as the first
+// block of the compiler's arena) share larger blocks instead of
 // taking a power-of-two block each. Such a record must never be passed to
 // GcMark, GcFree or GcRealloc. Nothing keeps it alive across a collection.
 void* GcAllocPacked(ScriptContext* context, size_t size);

@@ -409,5 +409,37 @@ TEST_F(LexerTest, FileSourceEndsAtFirstNulByte) {
     remove(path.c_str());
 }
 
+// A file is read in buffer-sized pieces, and the lexer takes blanks and
+// words straight from the buffer while they are at hand: whatever token a
+// piece ends in, the tokens and lines are those of the same text in memory.
+TEST_F(LexerTest, FileSourceScansLikeTextAcrossReadBuffers) {
+    const std::string tail =
+        "identifier_across 12345 3.25 'text' /* comment */ x.y >>>= z // line\n"
+        "  \t\n  last";
+    std::string path = ::testing::TempDir() + "kelpo_lexer_pieces.kls";
+    for (size_t shift = 0; shift < 48; shift += 3) {
+        SCOPED_TRACE("shift " + std::to_string(shift));
+        // Blank lines up to just before the end of the first piece.
+        std::string text;
+        while (text.size() + 64 < kStreamReadBufferSize) text += "a b\n";
+        text.append(kStreamReadBufferSize - text.size() - shift - 1, ' ');
+        text += "\n" + tail;
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+        ScriptStream* s = nullptr;
+        ASSERT_TRUE(Run([&] { s = OpenScriptStream(ctx, path.c_str(), FileReaderStream); }));
+        ASSERT_NE(s, nullptr);
+        LexResult fromFile = LexStream(ctx, s);
+        LexResult fromText = LexAll(ctx, text.c_str());
+        EXPECT_FALSE(fromFile.failed);
+        EXPECT_EQ(fromFile.tokens, fromText.tokens);
+        EXPECT_EQ(fromFile.lines, fromText.lines);
+        CloseScriptStream(ctx, s);
+    }
+    remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace kelpo::test

@@ -58,6 +58,43 @@ TEST_F(ScriptStreamTest, TextSourceEndsWithZerosAndPushBackIsLastInFirstOut) {
     EXPECT_EQ(Read(t, 4), std::string("yxb\0", 4));
 }
 
+// Pushing back what was just read steps back in the text or file buffer;
+// anything else goes onto the push-back stack. Either way reads see the
+// pushed bytes last pushed first, then the rest of the stream.
+TEST_F(ScriptStreamTest, PushBackOfReadAndOtherBytesKeepsTheOrder) {
+    struct Case {
+        const char* name;
+        int reads;           // bytes read first from "abcd"
+        const char* pushed;  // then pushed back in this order
+        const char* expected;
+    } cases[] = {
+        {"the byte just read", 1, "a", "abcd"},
+        {"two bytes just read", 2, "ba", "abcd"},
+        {"a byte not read", 1, "z", "zbcd"},
+        {"read byte then another", 1, "az", "zabcd"},
+        {"another byte then the read one", 2, "zb", "bzcd"},
+        {"before anything is read", 0, "a", "aabcd"},
+        {"at the end", 4, "d", "d"},
+    };
+    std::string path = TempPath("pushback.txt");
+    WriteFile(path, "abcd");
+    for (const Case& c : cases) {
+        for (int kind : {TextSourceStream, FileReaderStream}) {
+            SCOPED_TRACE(std::string(c.name) + (kind == TextSourceStream ? " (text)" : " (file)"));
+            ScriptStream* s = Open(kind == TextSourceStream ? "abcd" : path.c_str(), kind);
+            ASSERT_NE(s, nullptr);
+            for (int i = 0; i < c.reads; ++i) StreamGetByte(ctx, s);
+            for (const char* p = c.pushed; *p != '\0'; ++p) {
+                ASSERT_EQ(StreamPushBack(ctx, s, *p), 1);
+            }
+            std::string expected = c.expected;
+            EXPECT_EQ(Read(s, expected.size() + 1), expected + std::string(1, '\0'));
+            if (kind == FileReaderStream) CloseScriptStream(ctx, s);
+        }
+    }
+    remove(path.c_str());
+}
+
 TEST_F(ScriptStreamTest, PushBackGrowsBeyondOneStep) {
     ScriptStream* s = Open("", TextSourceStream);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(StreamPushBack(ctx, s, 'a' + i % 26), 1);
@@ -201,6 +238,28 @@ TEST_F(ScriptStreamTest, ExplicitFlushWritesBufferedBytes) {
     EXPECT_EQ(FlushScriptStream(ctx, w), 1);
     EXPECT_EQ(ReadFile(path), "abc");
     EXPECT_EQ(CloseScriptStream(ctx, w), 1);
+    remove(path.c_str());
+}
+
+// Push-back right after a new piece of the file was read, and at its end.
+TEST_F(ScriptStreamTest, ReaderPushBackAcrossPieces) {
+    std::string path = TempPath("pieces.bin");
+    std::string content;
+    for (size_t i = 0; i < 2 * kStreamReadBufferSize + 10; ++i) {
+        content += static_cast<char>('a' + i % 26);
+    }
+    WriteFile(path, content);
+    ScriptStream* r = Open(path.c_str(), FileReaderStream);
+    ASSERT_NE(r, nullptr);
+    std::string read = Read(r, kStreamReadBufferSize - 1);
+    int last = StreamGetByte(ctx, r);  // the last byte of the first piece
+    int first = StreamGetByte(ctx, r);  // the first of the next piece
+    ASSERT_EQ(StreamPushBack(ctx, r, first), 1);
+    ASSERT_EQ(StreamPushBack(ctx, r, last), 1);
+    read += Read(r, content.size() - read.size());
+    EXPECT_TRUE(read == content);
+    EXPECT_EQ(StreamGetByte(ctx, r), 0);
+    CloseScriptStream(ctx, r);
     remove(path.c_str());
 }
 

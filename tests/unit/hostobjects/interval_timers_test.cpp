@@ -148,7 +148,10 @@ TEST_F(IntervalTest, ValuesHeldOnlyByATimerSurviveCollections) {
     // A fresh object and text that nothing else refers to.
     Value target = Eval(
         "tmp = { seen: \"\" }; tmp.take = function(s) { this.seen = this.seen + s; log = this.seen; }; tmp;");
-    uintptr_t id = Start({target, Text("take"), MakeInteger(10), Eval("\"ab\" + \"cd\";")});
+    // The extra argument first: every run ends with a collection, which would
+    // free a method name made before it (nothing roots it until Start).
+    Value extra = Eval("\"ab\" + \"cd\";");
+    uintptr_t id = Start({target, Text("take"), MakeInteger(10), extra});
     Eval("tmp = null;");
     for (int i = 0; i < 3; ++i) {
         Eval("var junk = []; for (var i = 0; i < 2000; i++) junk[i] = \"j\" + i; junk = null;");
