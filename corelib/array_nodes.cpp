@@ -59,11 +59,20 @@ void BucketAppender::Append(ElementNode* node) {
 }
 
 Value* BucketAppender::AppendValue(const Value& value, uint64_t index) {
+    return AppendValueNode(value, index)->box;
+}
+
+ElementNode* BucketAppender::AppendValueNode(const Value& value, uint64_t index) {
     Value copy = value;
     auto* box = static_cast<Value*>(GcAlloc(context_, sizeof(Value)));
     *box = copy;
-    AppendBox(box, index);
-    return box;
+    // Nothing collects during an allocation: `box` stays valid meanwhile.
+    auto* node = static_cast<ElementNode*>(GcAlloc(context_, sizeof(ElementNode)));
+    node->index = index;
+    node->box = box;
+    node->next = nullptr;
+    Append(node);
+    return node;
 }
 
 void BucketAppender::AppendBox(Value* box, uint64_t index) {

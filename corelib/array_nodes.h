@@ -24,6 +24,8 @@ public:
     void Append(ElementNode* node);
     // A new node over a new box holding a copy of `value`; returns the box.
     Value* AppendValue(const Value& value, uint64_t index);
+    // The same, returning the node.
+    ElementNode* AppendValueNode(const Value& value, uint64_t index);
     // A new node over an existing box (the box changes owner).
     void AppendBox(Value* box, uint64_t index);
 

@@ -2,11 +2,11 @@
 //
 // Comparators and element texts run script code, which may collect garbage,
 // change the array or fail. So the sort never works on the array's own
-// element boxes: it copies the values into a private array (unreachable
-// from script, rooted on the value stack with the array and the comparator)
-// and sorts positions into that snapshot. Only at the end is the array
-// rebuilt from the sorted values, packed at indexes 0 onward. Whatever the
-// comparators did to the array meanwhile is replaced by that result.
+// elements: it copies the values into a private vector (rooted for the
+// collector while the sort runs) and sorts positions into that snapshot,
+// starting from the elements' bucket order. Only at the end is the array rebuilt from the sorted
+// values, packed at indexes 0 onward. Whatever the comparators did to the
+// array meanwhile is replaced by that result.
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -16,6 +16,7 @@
 #include "corelib/callback_roots.h"
 #include "runtime/call.h"
 #include "runtime/convert.h"
+#include "runtime/array_index.h"
 #include "runtime/errors.h"
 #include "runtime/native.h"
 #include "runtime/strings.h"
@@ -35,13 +36,20 @@ struct ScratchVector {
     ScratchVector& operator=(const ScratchVector&) = delete;
 };
 
-// A private packed array holding copies of the elements, in bucket order;
-// `boxes` receives its element boxes by position. (Counting first sizes the
-// vector once: growing it in steps would copy it over and over.)
-Value SnapshotOf(ScriptContext* context, const ScriptArray* array, ScratchVector<Value*>* boxes,
-                 uint32_t* count) {
+// The values of the array's elements, and in `order` their positions in
+// bucket order (the order that decides between equal items). Through a
+// valid dense index the values are read in index order, which walks the
+// nodes the way they lie in memory, and the bucket order is then made by
+// a count by bucket; otherwise the chains give both orders at once.
+// Counting first sizes the vectors once.
+void SnapshotOf(ScriptContext* context, const ScriptArray* array, ScratchVector<Value>* values,
+                ScratchVector<uint32_t>* order, uint32_t* count) {
+    const ArrayIndex* dense = array->index;
+    bool indexed = array->buckets != nullptr && dense != nullptr && dense->nodes != nullptr;
     uint64_t n = 0;
-    if (array->buckets != nullptr) {
+    if (indexed) {
+        for (uint64_t i = 0; i < dense->capacity; ++i) n += dense->nodes[i] != nullptr;
+    } else if (array->buckets != nullptr) {
         for (int b = 0; b < kArrayBuckets; ++b) {
             for (const ElementNode* node = array->buckets[b]; node != nullptr; node = node->next)
                 ++n;
@@ -49,26 +57,43 @@ Value SnapshotOf(ScriptContext* context, const ScriptArray* array, ScratchVector
     }
     if (n > UINT32_MAX) RaiseErrorf(context, "Out of memory");
     *count = static_cast<uint32_t>(n);
-    ScratchVector<Value*> made(context, *count);
-    Value copy = NewArray(context, n);
-    BucketAppender to(context, copy.array);
-    uint32_t i = 0;
-    if (array->buckets != nullptr) {
+    ScratchVector<Value> made(context, *count);
+    ScratchVector<uint32_t> ranks(context, *count);
+    uint32_t k = 0;
+    if (indexed) {
+        // Positions start at each bucket's first place in bucket order.
+        uint32_t start[kArrayBuckets] = {};
+        for (uint64_t i = 0; i < dense->capacity; ++i) {
+            if (dense->nodes[i] != nullptr) ++start[i % kArrayBuckets];
+        }
+        uint32_t sum = 0;
+        for (uint32_t& s : start) {
+            uint32_t c = s;
+            s = sum;
+            sum += c;
+        }
+        for (uint64_t i = 0; i < dense->capacity; ++i) {
+            const ElementNode* node = dense->nodes[i];
+            if (node == nullptr) continue;
+            made.data[k] = *node->box;
+            ranks.data[start[i % kArrayBuckets]++] = k;
+            ++k;
+        }
+    } else if (array->buckets != nullptr) {
         for (int b = 0; b < kArrayBuckets; ++b) {
             for (const ElementNode* node = array->buckets[b]; node != nullptr; node = node->next) {
-                made.data[i] = to.AppendValue(*node->box, i);
-                ++i;
+                made.data[k] = *node->box;
+                ranks.data[k] = k;
+                ++k;
             }
         }
     }
-    std::swap(boxes->data, made.data);
-    return copy;
+    std::swap(values->data, made.data);
+    std::swap(order->data, ranks.data);
 }
 
-// The comparisons read the items and texts from plain vectors of cells:
-// the snapshot's boxes lie scattered over the heap, and a sort reads each
-// item about log2(count) times. The rooted snapshots keep what the cells
-// point to alive.
+// The items and texts are plain vectors of cells, which a sort reads about
+// log2(count) times each.
 struct SortState {
     ScriptContext* context;
     Value comparator;    // Function or Native, or Undefined for the default order
@@ -135,53 +160,57 @@ struct SavedOutcome {
     SavedOutcome& operator=(const SavedOutcome&) = delete;
 };
 
+// The array becomes the sorted items, packed at indexes 0 onward.
+void Rebuild(ScriptContext* context, ScriptArray* array, const Value* values, const uint32_t* order,
+             uint32_t count) {
+    DropAllElements(array);
+    BucketAppender to(context, array);
+    ScratchVector<ElementNode*> nodes(context, count);
+    for (uint32_t i = 0; i < count; ++i) nodes.data[i] = to.AppendValueNode(values[order[i]], i);
+    if (array->length < count) array->length = count;
+    IndexFilledArray(context, array, nodes.data, count);
+}
+
 }  // namespace
 
 void SortMethod(ScriptContext* context, const Value& self, Value*, Value* args) {
     // Copied out before anything can run script code.
     uint32_t count = 0;
-    ScratchVector<Value*> items;
-    Value snapshot = SnapshotOf(context, self.array, &items, &count);
+    ScratchVector<Value> values;
+    ScratchVector<uint32_t> order;
+    SnapshotOf(context, self.array, &values, &order, &count);
+    RootedValues rootedValues(context, values.data, count);
 
     CallbackRoots roots(context);
     SavedOutcome saved(context);
     roots.Push(self);
-    roots.Push(snapshot);
     roots.Push(context->result);
-    ScratchVector<Value> values(context, count);
-    for (uint32_t i = 0; i < count; ++i) values.data[i] = *items.data[i];
     SortState state = {context, MakeUndefined(), values.data, nullptr};
     if (HasArg(args, 1) && (args[1].tag == ValueTag::Function || args[1].tag == ValueTag::Native)) {
         state.comparator = args[1];
         roots.Push(state.comparator);
     }
 
-    ScratchVector<Value> texts(context, count);
+    ScratchVector<Value> texts(context, state.comparator.tag == ValueTag::Undefined ? count : 0);
     if (state.comparator.tag == ValueTag::Undefined) {
-        // Each text once, kept in a second rooted snapshot.
-        Value textArray = NewArray(context, count);
-        roots.Push(textArray);
-        BucketAppender to(context, textArray.array);
+        // Each text once, kept alive beside the items.
+        for (uint32_t i = 0; i < count; ++i) texts.data[i] = MakeUndefined();
+        RootedValues rootedTexts(context, texts.data, count);
         for (uint32_t i = 0; i < count; ++i) {
-            Value text = values.data[i].tag == ValueTag::Undefined
-                             ? MakeUndefined()
-                             : ToString(context, values.data[i]);
-            to.AppendValue(text, i);
-            texts.data[i] = text;
+            if (values.data[i].tag != ValueTag::Undefined) {
+                texts.data[i] = ToString(context, values.data[i]);
+            }
         }
         state.texts = texts.data;
+        ScratchVector<uint32_t> scratch(context, count);
+        MergeSort(&state, order.data, scratch.data, count);
+        Rebuild(context, self.array, values.data, order.data, count);
+        return;
     }
 
-    ScratchVector<uint32_t> order(context, count);
     ScratchVector<uint32_t> scratch(context, count);
-    for (uint32_t i = 0; i < count; ++i) order.data[i] = i;
     MergeSort(&state, order.data, scratch.data, count);
-
-    ScriptArray* array = self.array;
-    DropAllElements(array);
-    BucketAppender to(context, array);
-    for (uint32_t i = 0; i < count; ++i) to.AppendValue(values.data[order.data[i]], i);
-    if (array->length < count) array->length = count;
+    Rebuild(context, self.array, values.data, order.data, count);
 }
 
 }  // namespace kelpo

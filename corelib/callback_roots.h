@@ -34,4 +34,22 @@ private:
     Value* saved_;
 };
 
+// Keeps a run of values outside the heap alive for its lifetime (also when
+// a raise passes through): for many values, where pushing them on the
+// value stack would not fit. Every value in the run must be initialized.
+class RootedValues {
+public:
+    RootedValues(ScriptContext* context, const Value* values, size_t count)
+        : context_(context), roots_{values, count, context->valueRoots} {
+        context->valueRoots = &roots_;
+    }
+    ~RootedValues() { context_->valueRoots = roots_.outer; }
+    RootedValues(const RootedValues&) = delete;
+    RootedValues& operator=(const RootedValues&) = delete;
+
+private:
+    ScriptContext* context_;
+    ValueRoots roots_;
+};
+
 }  // namespace kelpo

@@ -94,6 +94,30 @@ ArrayIndex* NoteSlowWalk(ScriptContext* context, ScriptArray* array, uint32_t st
     return index->nodes != nullptr ? index : nullptr;
 }
 
+void IndexFilledArray(ScriptContext* context, ScriptArray* array, ElementNode* const* nodes,
+                      uint64_t count) {
+    if (count < kMinIndexCapacity || count > kMaxIndexCapacity) return;
+    ArrayIndex* index = array->index;
+    if (index == nullptr) {
+        index = static_cast<ArrayIndex*>(calloc(1, sizeof(ArrayIndex)));
+        if (index == nullptr) return;
+        if (!Register(context, array)) {
+            free(index);
+            return;
+        }
+        array->index = index;
+    }
+    DropArrayIndex(array);
+    uint64_t capacity = CapacityFor(count - 1);
+    auto* map = static_cast<ElementNode**>(calloc(capacity, sizeof(ElementNode*)));
+    if (map == nullptr) return;
+    memcpy(map, nodes, count * sizeof(ElementNode*));
+    index->nodes = map;
+    index->capacity = capacity;
+    index->lastElementCount = count;
+    index->slowSteps = 0;
+}
+
 bool ArrayIndexCovers(ArrayIndex* index, uint64_t element) {
     if (element < index->capacity) return true;
     // Growth by doubling serves arrays filled at their end; anything further

@@ -40,6 +40,13 @@ void DropArrayIndex(ScriptArray* array);
 // the walking has paid for it. Returns the index when it is valid.
 ArrayIndex* NoteSlowWalk(ScriptContext* context, ScriptArray* array, uint32_t steps);
 
+// Gives an array just filled with `count` elements at indexes 0 onward (a
+// sort's result) its index at once, from the nodes by index, instead of
+// letting its readers pay chain walks first. Does nothing for arrays too
+// small to need one. `nodes` stays the caller's.
+void IndexFilledArray(ScriptContext* context, ScriptArray* array, ElementNode* const* nodes,
+                      uint64_t count);
+
 // Makes room for `element` when it lies just past the capacity (an array
 // growing at its end). Returns whether `element` is now covered; when not,
 // the caller must drop the index before storing there.

@@ -113,6 +113,12 @@ struct GcHeap {
 // Option bit 2 of `options`: warn when a script reads an unassigned global.
 constexpr uint32_t kWarnUndefinedVariableOption = 4;
 
+struct ValueRoots {
+    const Value* values;
+    size_t count;
+    ValueRoots* outer;
+};
+
 struct ScriptContext {
     void* userData;
     uint32_t options;
@@ -217,6 +223,10 @@ struct ScriptContext {
     ScriptArray** indexedArrays;
     uint32_t indexedArrayCount;
     uint32_t indexedArrayCapacity;
+
+    // Runs of values a native keeps outside the heap while it runs script
+    // (a sort's items): the collector marks them like the value stack.
+    ValueRoots* valueRoots;
 };
 
 // The cached atoms every context interns first, in this order.

@@ -638,6 +638,9 @@ void CollectGarbage(ScriptContext* context, Value* /*frame*/, Value* stackPointe
     for (NativeClass* klass : context->classForTag) GcMark(klass);
     // Result of the last call: host code reads it after the call returns.
     MarkValueAt(context->result, 0);
+    for (const ValueRoots* roots = context->valueRoots; roots != nullptr; roots = roots->outer) {
+        for (size_t i = 0; i < roots->count; ++i) MarkValueAt(roots->values[i], 0);
+    }
     MarkStack(context, stackPointer);
     DrainPending();
     gMarking = nullptr;
