@@ -2,6 +2,8 @@
 // fused_instructions.h).
 #include "compiler/fused_instructions.h"
 
+#include <cstdint>
+
 #include "compiler/opcodes.h"
 
 namespace kelpo {
@@ -36,9 +38,16 @@ int OperatorInFamily(uint32_t op) {
 
 uint32_t WordsOf(uint32_t op) { return OpcodeInfoOf(static_cast<int>(op)).width != 0 ? 2 : 1; }
 
+// Whether local `operand` exists on every path that reaches a word with
+// least depth `depth` (locals are the lowest values of the frame's stack).
+bool LocalProven(uint32_t operand, int32_t depth) {
+    auto index = static_cast<int32_t>(operand);
+    return depth != INT32_MAX && index >= 0 && index < depth;
+}
+
 }  // namespace
 
-void FuseInstructions(uint32_t* words, uint32_t count) {
+void FuseInstructions(uint32_t* words, uint32_t count, const int32_t* leastDepths) {
     for (uint32_t i = 0; i < count;) {
         uint32_t op = words[i];
         uint32_t next = i + WordsOf(op);
@@ -53,9 +62,15 @@ void FuseInstructions(uint32_t* words, uint32_t count) {
             uint32_t third = next + WordsOf(words[next]);
             int place = third < count ? OperatorInFamily(words[third]) : -1;
             if (place >= 0) {
-                words[i] = (op == OP_GETLOCAL ? OP_FUSED_LOCAL_ADD
-                            : op == OP_GETARG ? OP_FUSED_ARG_ADD
-                                              : OP_FUSED_CONST_ADD) +
+                // The second read runs where the first value would lie on
+                // top, so it is proven only below the run's own depth.
+                bool proven = op == OP_GETLOCAL && words[next] == OP_GETLOCAL &&
+                              LocalProven(words[i + 1], leastDepths[i]) &&
+                              LocalProven(words[next + 1], leastDepths[i]);
+                words[i] = (proven              ? OP_FUSED_LL_ADD
+                            : op == OP_GETLOCAL ? OP_FUSED_LOCAL_ADD
+                            : op == OP_GETARG   ? OP_FUSED_ARG_ADD
+                                                : OP_FUSED_CONST_ADD) +
                            place;
                 // The run's handler decodes the second read as written.
                 i = third;
@@ -64,9 +79,11 @@ void FuseInstructions(uint32_t* words, uint32_t count) {
         }
         int place = next < count ? OperatorInFamily(words[next]) : -1;
         if (place >= 0 && (op == OP_GETLOCAL || op == OP_GETARG || op == OP_PUSHCONST)) {
-            words[i] = (op == OP_GETLOCAL ? OP_FUSED_TOP_LOCAL_ADD
-                        : op == OP_GETARG ? OP_FUSED_TOP_ARG_ADD
-                                          : OP_FUSED_TOP_CONST_ADD) +
+            bool proven = op == OP_GETLOCAL && LocalProven(words[i + 1], leastDepths[i]);
+            words[i] = (proven              ? OP_FUSED_TOP_LL_ADD
+                        : op == OP_GETLOCAL ? OP_FUSED_TOP_LOCAL_ADD
+                        : op == OP_GETARG   ? OP_FUSED_TOP_ARG_ADD
+                                            : OP_FUSED_TOP_CONST_ADD) +
                        place;
         }
         i = next;

@@ -35,7 +35,13 @@ namespace kelpo {
 KELPO_FUSED_OPCODES(KELPO_FUSED_CONSTANT)
 #undef KELPO_FUSED_CONSTANT
 
-// Rewrites the first words of fusable runs in a unit's verified word code.
-void FuseInstructions(uint32_t* words, uint32_t count);
+// LL and TOP_LL are the LOCAL and TOP_LOCAL runs whose local reads the
+// verifier has proven in range on every path (the local exists below the
+// least stack depth that reaches the run): their handlers skip the range
+// checks and the decoding of the second read.
+//
+// Rewrites the first words of fusable runs in a unit's verified word code;
+// `leastDepths` holds the verifier's least stack depth of each word.
+void FuseInstructions(uint32_t* words, uint32_t count, const int32_t* leastDepths);
 
 }  // namespace kelpo

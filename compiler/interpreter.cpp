@@ -363,8 +363,14 @@ void Execute(RunState* run) {
     // operands come from the image: a wild one must neither read a frame
     // record onto the operand stack nor overwrite one.
 #define ARGS_END() (F[0].frame != nullptr ? F[0].frame - 3 : run->firstArgsEnd)
-#define IS_ARG(slot) ((slot) > F && (slot) < ARGS_END())
-#define IS_LOCAL(slot) ((slot) > sp && (slot) <= F - 4)
+    // Each is one unsigned comparison of distances: a slot before the
+    // range's first end is a negative distance, so a huge one. (Neither
+    // range is ever negative: the verifier keeps sp at or below F - 4, and
+    // a frame's arguments end at or after its receiver slot.)
+#define IS_ARG(slot) \
+    (static_cast<uint64_t>((slot) - (F + 1)) < static_cast<uint64_t>(ARGS_END() - (F + 1)))
+#define IS_LOCAL(slot) \
+    (static_cast<uint64_t>((F - 4) - (slot)) < static_cast<uint64_t>((F - 4) - sp))
 
     // A result computed on the fast path that the next instruction stores
     // into a local (SETLOCAL) goes there at once: the pair runs as one
@@ -578,6 +584,22 @@ void Execute(RunState* run) {
         fusedQ = pc + 1;                 \
         ++sp;                            \
     }
+            // Both reads proven in range by the loader: nothing to check.
+#define DECODE_LL(V)                                  \
+    {                                                 \
+        fusedX = F - 4 - static_cast<int32_t>(pc[0]); \
+        fusedY = F - 4 - static_cast<int32_t>(pc[2]); \
+        fusedQ = pc + 3;                              \
+    }
+#define DECODE_TOP_LL(V)                              \
+    {                                                 \
+        fusedX = sp + 1;                              \
+        fusedY = F - 4 - static_cast<int32_t>(pc[0]); \
+        fusedQ = pc + 1;                              \
+        ++sp;                                         \
+    }
+            FUSED_FAMILY(LL, DECODE_LL)
+            FUSED_FAMILY(TOP_LL, DECODE_TOP_LL)
             FUSED_FAMILY(LOCAL, DECODE_TWO_READS)
             FUSED_FAMILY(ARG, DECODE_TWO_READS)
             FUSED_FAMILY(CONST, DECODE_TWO_READS)
@@ -594,6 +616,8 @@ void Execute(RunState* run) {
 #undef DECODE_TOP_LOCAL
 #undef DECODE_TOP_ARG
 #undef DECODE_TOP_CONST
+#undef DECODE_LL
+#undef DECODE_TOP_LL
 
         fused_store : {
             // An arithmetic result, stored at once by a following
@@ -630,7 +654,11 @@ void Execute(RunState* run) {
         }
         // Operands the fast paths leave to the general operators: the
         // run's first instruction runs as written; the rest follows.
+        unfused_LL:
         unfused_LOCAL:
+            goto op_OP_GETLOCAL;
+        unfused_TOP_LL:
+            --sp;
             goto op_OP_GETLOCAL;
         unfused_ARG:
             goto op_OP_GETARG;

@@ -282,7 +282,8 @@ CompiledFunction* LoadUnit(ScriptContext* context, const uint8_t* code, uint32_t
         targets[target] = true;
     }
 
-    if (!VerifyUnitStack(words)) BadBytecode(context);
+    std::vector<int32_t> leastDepths;
+    if (!VerifyUnitStack(words, &leastDepths)) BadBytecode(context);
 
     CompiledFunction* f = NewCompiledFunction(context);
     f->words = static_cast<uint32_t*>(ContextAlloc(context, words.size() * sizeof(uint32_t)));
@@ -291,7 +292,7 @@ CompiledFunction* LoadUnit(ScriptContext* context, const uint8_t* code, uint32_t
     RegisterCompiledFunction(context, f);
     int32_t reserve = StraightLineReserve(words, targets);
     if (reserve > context->stackReserve) context->stackReserve = reserve;
-    FuseInstructions(f->words, f->wordCount);
+    FuseInstructions(f->words, f->wordCount, leastDepths.data());
 
     // Line records: the source name, then {offset, line} pairs in order.
     std::vector<LineEntry> lines;

@@ -110,6 +110,8 @@
     F(FUSED_##place##_LE, base + 6)                        \
     F(FUSED_##place##_GE, base + 7)
 #define KELPO_FUSED_OPCODES(F)                                               \
+    KELPO_FUSED_FAMILY(F, LL, 184)     /* GETLOCAL; GETLOCAL; operator, proven */ \
+    KELPO_FUSED_FAMILY(F, TOP_LL, 192) /* GETLOCAL; operator, on top, proven */  \
     F(FUSED_PROLOGUE, 200) /* prologue "GETARG 1; ADD2; ARGPAD n" */        \
     KELPO_FUSED_FAMILY(F, LOCAL, 208)     /* GETLOCAL; read; operator */     \
     KELPO_FUSED_FAMILY(F, ARG, 216)       /* GETARG; read; operator */       \

@@ -103,6 +103,11 @@ bool EndsFlow(int op) { return op == OP_JMP || op == OP_RETURN || op == OP_THROW
 }  // namespace
 
 bool VerifyUnitStack(const std::vector<uint32_t>& words) {
+    std::vector<int32_t> leastDepths;
+    return VerifyUnitStack(words, &leastDepths);
+}
+
+bool VerifyUnitStack(const std::vector<uint32_t>& words, std::vector<int32_t>* leastDepths) {
     // Paths may reach an instruction with different depths: a try statement
     // reaches its finally code with the rethrow flag alone or with the
     // exception under it, and only the flag's value tells which path goes
@@ -111,7 +116,8 @@ bool VerifyUnitStack(const std::vector<uint32_t>& words) {
     // path brings; a deeper path is then safe too. Growth is the business of
     // the stack check the interpreter makes at every jump.
     const size_t n = words.size();
-    std::vector<int32_t> leastDepth(n, INT32_MAX);
+    std::vector<int32_t>& leastDepth = *leastDepths;
+    leastDepth.assign(n, INT32_MAX);
     std::vector<size_t> work;
     auto reach = [&](int64_t w, int64_t depth) {
         if (w < 0 || w >= static_cast<int64_t>(n) || depth > 0x100000) return false;

@@ -14,4 +14,8 @@ namespace kelpo {
 // False when the unit is unsafe.
 bool VerifyUnitStack(const std::vector<uint32_t>& words);
 
+// The same, also giving for each word the least operand-stack depth any path
+// brings to it (INT32_MAX for words no path reaches, and for operand words).
+bool VerifyUnitStack(const std::vector<uint32_t>& words, std::vector<int32_t>* leastDepths);
+
 }  // namespace kelpo

@@ -340,6 +340,51 @@ TEST_F(MachineTest, WildOperandsNeverReachAFrameRecord) {
     }
 }
 
+TEST_F(MachineTest, FusedLocalReadsAreCheckedUnlessEveryPathHasTheLocal) {
+    // "GETLOCAL a; GETLOCAL b; operator" runs as one step without range
+    // checks only when both locals lie below the least stack depth of every
+    // path to it; any other read takes the checked or the general path and
+    // gives what the instructions one by one would.
+    struct Case {
+        const char* what;
+        const char* program;
+        const char* result;
+    } cases[] = {
+        // Slots past the stack are first filled with 7s and popped again, so
+        // a read that wrongly skipped its check would see a 7.
+        {"both locals exist",
+         "function .main\n LOCALS 2\n PUSH1\n SETLOCAL 0\n PUSH2\n SETLOCAL 1\n"
+         " GETLOCAL 0\n GETLOCAL 1\n ADD\n",
+         "3"},
+        {"second read beyond the stack",
+         "function .main\n LOCALS 1\n PUSH1\n SETLOCAL 0\n PUSHINT 7\n PUSHINT 7\n"
+         " PUSHINT 7\n POPN 3\n GETLOCAL 0\n GETLOCAL 2\n ADD\n",
+         "NaN"},
+        {"second read of the value the first pushed",
+         "function .main\n LOCALS 1\n PUSH3\n SETLOCAL 0\n PUSHINT 7\n POP\n"
+         " GETLOCAL 0\n GETLOCAL 1\n MUL\n",
+         "9"},
+        {"negative local", "function .main\n LOCALS 1\n GETLOCAL 0\n GETLOCAL -1\n SUB\n",
+         "NaN"},
+        {"a path that has not pushed the local yet",
+         "function .main\n PUSHINT 7\n POP\n PUSHTRUE\n JTRUEB skip\n LOCALS 1\nskip:\n"
+         " GETLOCAL 0\n GETLOCAL 0\n ADD\n",
+         "NaN"},
+        {"on top, local beyond the stack",
+         "function .main\n PUSHINT 7\n PUSHINT 7\n PUSHINT 7\n PUSHINT 7\n PUSHINT 7\n"
+         " POPN 5\n PUSH2\n GETLOCAL 4\n ADD\n",
+         "NaN"},
+        {"on top, local below the top value",
+         "function .main\n LOCALS 1\n PUSH2\n SETLOCAL 0\n PUSH3\n GETLOCAL 0\n SUB\n", "1"},
+    };
+    for (const Case& c : cases) {
+        // The result as text.
+        std::string program = std::string(c.program) + " PUSHCONST \"\"\n ADD\n";
+        ASSERT_EQ(RunAsm(program.c_str()), 1) << c.what << ": " << ctx->errorText;
+        EXPECT_EQ(test::Utf8(ctx->result), c.result) << c.what;
+    }
+}
+
 TEST_F(MachineTest, CraftedFrameMovesAndLeftoverHandlersAreRefused) {
     struct Case {
         const char* what;
@@ -558,6 +603,8 @@ struct HandledRange {
 };
 const HandledRange kHandled[] = {
     {33, 112},   // WITHCALL .. DELARG
+    {184, 191},  // the fused families: LL
+    {192, 199},  // TOP_LL
     {200, 200},  // the fused prologue
     {208, 215},  // the fused families: LOCAL
     {216, 223},  // ARG
