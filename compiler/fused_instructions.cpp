@@ -45,6 +45,27 @@ bool LocalProven(uint32_t operand, int32_t depth) {
     return depth != INT32_MAX && index >= 0 && index < depth;
 }
 
+// The family of a run of two reads at words `first` and `second`: one
+// whose reads of locals are proven where it can be, else the checked one
+// of its first read. The second read runs where the first value would lie
+// on top, so it is proven only below the run's own depth.
+uint32_t FamilyOfTwoReads(const uint32_t* words, uint32_t first, uint32_t second, int32_t depth) {
+    uint32_t op = words[first];
+    uint32_t then = words[second];
+    bool smallInteger = then >= OP_PUSH3 && then <= OP_PUSH0;
+    if (op == OP_GETLOCAL && LocalProven(words[first + 1], depth)) {
+        if (then == OP_GETLOCAL && LocalProven(words[second + 1], depth)) return OP_FUSED_LL_ADD;
+        if (then == OP_PUSHCONST) return OP_FUSED_LK_ADD;
+        if (smallInteger) return OP_FUSED_LN_ADD;
+    }
+    if (op == OP_PUSHCONST && then == OP_GETLOCAL && LocalProven(words[second + 1], depth)) {
+        return OP_FUSED_KL_ADD;
+    }
+    return op == OP_GETLOCAL ? OP_FUSED_LOCAL_ADD
+           : op == OP_GETARG ? OP_FUSED_ARG_ADD
+                             : OP_FUSED_CONST_ADD;
+}
+
 }  // namespace
 
 void FuseInstructions(uint32_t* words, uint32_t count, const int32_t* leastDepths) {
@@ -62,16 +83,7 @@ void FuseInstructions(uint32_t* words, uint32_t count, const int32_t* leastDepth
             uint32_t third = next + WordsOf(words[next]);
             int place = third < count ? OperatorInFamily(words[third]) : -1;
             if (place >= 0) {
-                // The second read runs where the first value would lie on
-                // top, so it is proven only below the run's own depth.
-                bool proven = op == OP_GETLOCAL && words[next] == OP_GETLOCAL &&
-                              LocalProven(words[i + 1], leastDepths[i]) &&
-                              LocalProven(words[next + 1], leastDepths[i]);
-                words[i] = (proven              ? OP_FUSED_LL_ADD
-                            : op == OP_GETLOCAL ? OP_FUSED_LOCAL_ADD
-                            : op == OP_GETARG   ? OP_FUSED_ARG_ADD
-                                                : OP_FUSED_CONST_ADD) +
-                           place;
+                words[i] = FamilyOfTwoReads(words, i, next, leastDepths[i]) + place;
                 // The run's handler decodes the second read as written.
                 i = third;
                 continue;

@@ -35,10 +35,11 @@ namespace kelpo {
 KELPO_FUSED_OPCODES(KELPO_FUSED_CONSTANT)
 #undef KELPO_FUSED_CONSTANT
 
-// LL and TOP_LL are the LOCAL and TOP_LOCAL runs whose local reads the
-// verifier has proven in range on every path (the local exists below the
-// least stack depth that reaches the run): their handlers skip the range
-// checks and the decoding of the second read.
+// LL, LK (a constant second), LN (a small integer second), KL (a constant
+// first) and TOP_LL are runs whose local reads the verifier has proven in
+// range on every path (the local exists below the least stack depth that
+// reaches the run): their handlers skip the range checks and the decoding
+// of the second read.
 //
 // Rewrites the first words of fusable runs in a unit's verified word code;
 // `leastDepths` holds the verifier's least stack depth of each word.

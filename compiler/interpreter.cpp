@@ -598,7 +598,29 @@ void Execute(RunState* run) {
         fusedQ = pc + 1;                              \
         ++sp;                                         \
     }
+#define DECODE_LK(V)                                  \
+    {                                                 \
+        fusedX = F - 4 - static_cast<int32_t>(pc[0]); \
+        fusedY = &ctx->constants[pc[2]];              \
+        fusedQ = pc + 3;                              \
+    }
+#define DECODE_LN(V)                                  \
+    {                                                 \
+        fusedX = F - 4 - static_cast<int32_t>(pc[0]); \
+        fusedSmall = MakeInteger(OP_PUSH0 - pc[1]);   \
+        fusedY = &fusedSmall;                         \
+        fusedQ = pc + 2;                              \
+    }
+#define DECODE_KL(V)                                  \
+    {                                                 \
+        fusedX = &ctx->constants[pc[0]];              \
+        fusedY = F - 4 - static_cast<int32_t>(pc[2]); \
+        fusedQ = pc + 3;                              \
+    }
             FUSED_FAMILY(LL, DECODE_LL)
+            FUSED_FAMILY(LK, DECODE_LK)
+            FUSED_FAMILY(LN, DECODE_LN)
+            FUSED_FAMILY(KL, DECODE_KL)
             FUSED_FAMILY(TOP_LL, DECODE_TOP_LL)
             FUSED_FAMILY(LOCAL, DECODE_TWO_READS)
             FUSED_FAMILY(ARG, DECODE_TWO_READS)
@@ -617,6 +639,9 @@ void Execute(RunState* run) {
 #undef DECODE_TOP_ARG
 #undef DECODE_TOP_CONST
 #undef DECODE_LL
+#undef DECODE_LK
+#undef DECODE_LN
+#undef DECODE_KL
 #undef DECODE_TOP_LL
 
         fused_store : {
@@ -655,8 +680,12 @@ void Execute(RunState* run) {
         // Operands the fast paths leave to the general operators: the
         // run's first instruction runs as written; the rest follows.
         unfused_LL:
+        unfused_LK:
+        unfused_LN:
         unfused_LOCAL:
             goto op_OP_GETLOCAL;
+        unfused_KL:
+            goto op_OP_PUSHCONST;
         unfused_TOP_LL:
             --sp;
             goto op_OP_GETLOCAL;

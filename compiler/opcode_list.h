@@ -110,6 +110,9 @@
     F(FUSED_##place##_LE, base + 6)                        \
     F(FUSED_##place##_GE, base + 7)
 #define KELPO_FUSED_OPCODES(F)                                               \
+    KELPO_FUSED_FAMILY(F, KL, 160)     /* PUSHCONST; GETLOCAL; operator, proven */ \
+    KELPO_FUSED_FAMILY(F, LK, 168)     /* GETLOCAL; PUSHCONST; operator, proven */ \
+    KELPO_FUSED_FAMILY(F, LN, 176)     /* GETLOCAL; PUSH0-3; operator, proven */   \
     KELPO_FUSED_FAMILY(F, LL, 184)     /* GETLOCAL; GETLOCAL; operator, proven */ \
     KELPO_FUSED_FAMILY(F, TOP_LL, 192) /* GETLOCAL; operator, on top, proven */  \
     F(FUSED_PROLOGUE, 200) /* prologue "GETARG 1; ADD2; ARGPAD n" */        \

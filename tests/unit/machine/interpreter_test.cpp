@@ -374,6 +374,18 @@ TEST_F(MachineTest, FusedLocalReadsAreCheckedUnlessEveryPathHasTheLocal) {
          "function .main\n PUSHINT 7\n PUSHINT 7\n PUSHINT 7\n PUSHINT 7\n PUSHINT 7\n"
          " POPN 5\n PUSH2\n GETLOCAL 4\n ADD\n",
          "NaN"},
+        {"local beyond the stack, then a constant",
+         "function .main\n PUSHINT 7\n PUSHINT 7\n POPN 2\n GETLOCAL 1\n PUSHCONST 2\n ADD\n",
+         "NaN"},
+        {"local beyond the stack, then a small integer",
+         "function .main\n PUSHINT 7\n PUSHINT 7\n POPN 2\n GETLOCAL 1\n PUSH1\n ADD\n",
+         "NaN"},
+        {"a constant, then a local beyond the stack",
+         "function .main\n PUSHINT 7\n PUSHINT 7\n POPN 2\n PUSHCONST 2\n GETLOCAL 0\n MUL\n",
+         "4"},
+        {"a constant, then a local",
+         "function .main\n LOCALS 1\n PUSH3\n SETLOCAL 0\n PUSHCONST 2\n GETLOCAL 0\n MUL\n",
+         "6"},
         {"on top, local below the top value",
          "function .main\n LOCALS 1\n PUSH2\n SETLOCAL 0\n PUSH3\n GETLOCAL 0\n SUB\n", "1"},
     };
@@ -603,7 +615,10 @@ struct HandledRange {
 };
 const HandledRange kHandled[] = {
     {33, 112},   // WITHCALL .. DELARG
-    {184, 191},  // the fused families: LL
+    {160, 167},  // the fused families: KL
+    {168, 175},  // LK
+    {176, 183},  // LN
+    {184, 191},  // LL
     {192, 199},  // TOP_LL
     {200, 200},  // the fused prologue
     {208, 215},  // the fused families: LOCAL
