@@ -77,8 +77,12 @@ inline int32_t InfoAdded(const Value& v) { return static_cast<int32_t>(v.bits >>
 // Raises "stack overflow" unless `needed` slots plus the margin (and the
 // reserve for straight-line pushes) are free below sp.
 inline void CheckStack(ScriptContext* context, Value* sp, int64_t needed) {
-    int64_t free = (sp - context->stackBase) + 1;
-    if (free < needed + kStackMargin + context->stackReserve) StackOverflow(context);
+    // (sp - stackBase) + 1 < needed + margin + reserve, with the reserve's
+    // end kept as a pointer; as addresses, so nothing points outside the
+    // stack.
+    uintptr_t lowest = reinterpret_cast<uintptr_t>(context->reserveFloor) +
+                       static_cast<uintptr_t>(needed + kStackMargin - 1) * sizeof(Value);
+    if (reinterpret_cast<uintptr_t>(sp) < lowest) StackOverflow(context);
 }
 
 // The argument list of a call starts at the count slot; code that did not

@@ -291,7 +291,10 @@ CompiledFunction* LoadUnit(ScriptContext* context, const uint8_t* code, uint32_t
     f->wordCount = static_cast<uint32_t>(words.size());
     RegisterCompiledFunction(context, f);
     int32_t reserve = StraightLineReserve(words, targets);
-    if (reserve > context->stackReserve) context->stackReserve = reserve;
+    if (reserve > context->stackReserve) {
+        context->stackReserve = reserve;
+        context->reserveFloor = context->stackBase + reserve;
+    }
     FuseInstructions(f->words, f->wordCount, leastDepths.data());
 
     // Line records: the source name, then {offset, line} pairs in order.

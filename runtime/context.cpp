@@ -135,6 +135,7 @@ ScriptContext* NewContext(int stackSlots, int /*unused*/, void* userData, uint32
     context->stackPointer = context->stackBase + stackSlots - 1;
     context->heap.threshold = kGcDefaultThreshold;
     context->stackReserve = 0;
+    context->reserveFloor = context->stackBase;
 
     bool registered = CatchRaise(context, [&] {
         context->atomProto = InternAtom(context, "__proto__");

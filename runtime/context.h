@@ -192,6 +192,9 @@ struct ScriptContext {
     // Extra free stack slots the interpreter keeps in hand at every jump:
     // the largest number of values any loaded unit pushes between jumps.
     int32_t stackReserve;
+    // stackBase + stackReserve, kept with it: the interpreter's stack check
+    // at every jump is then one comparison with a pointer.
+    Value* reserveFloor;
 
     // Interpreter runs active on this context (nested runs start from
     // natives that call back into script code).
