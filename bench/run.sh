@@ -165,22 +165,27 @@ for entry in "${benchmarks[@]}"; do
     declare -A seconds=()
     reference=
     peak=0
-    for impl in $impls; do
-        : > "$work/times"
-        for ((i = 0; i < runs; i++)); do
+    # The implementations take turns run by run, so that a slow spell of a
+    # shared machine falls on all of them rather than on one.
+    for impl in $impls; do : > "$work/times.$impl"; done
+    for ((i = 0; i < runs; i++)); do
+        for impl in $impls; do
             line=$(measure $(command_for "$impl" "$name" "$full")) || { status=1; continue 3; }
             read -r ns kb <<< "$line"
-            echo "$ns" >> "$work/times"
+            echo "$ns" >> "$work/times.$impl"
             if [ "$impl" = kelpo ] && [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+            [ $i -eq 0 ] || continue
+            got=$(checksum_of "$impl" "$name")
+            if [ -z "$reference" ]; then
+                reference=$got
+            elif [ "$got" != "$reference" ]; then
+                echo "CHECKSUM MISMATCH in $name: kelpo printed $reference, $impl printed $got" >&2
+                status=1
+            fi
         done
-        got=$(checksum_of "$impl" "$name")
-        if [ -z "$reference" ]; then
-            reference=$got
-        elif [ "$got" != "$reference" ]; then
-            echo "CHECKSUM MISMATCH in $name: kelpo printed $reference, $impl printed $got" >&2
-            status=1
-        fi
-        seconds[$impl]=$(median < "$work/times" | awk '{ printf "%.3f", $1 / 1e9 }')
+    done
+    for impl in $impls; do
+        seconds[$impl]=$(median < "$work/times.$impl" | awk '{ printf "%.3f", $1 / 1e9 }')
     done
     k=${seconds[kelpo]}
     ratios=$(awk -v k="$k" -v d="${seconds[duk]}" -v m="${seconds[mujs]}" -v l="${seconds[lua]}" \
