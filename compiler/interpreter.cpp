@@ -688,15 +688,12 @@ void Execute(RunState* run) {
         unfused_LN:
         unfused_LOCAL:
             goto op_OP_GETLOCAL;
-        unfused_KL:
-            goto op_OP_PUSHCONST;
-        unfused_TOP_LL:
-            --sp;
-            goto op_OP_GETLOCAL;
         unfused_ARG:
             goto op_OP_GETARG;
+        unfused_KL:
         unfused_CONST:
             goto op_OP_PUSHCONST;
+        unfused_TOP_LL:
         unfused_TOP_LOCAL:
             --sp;
             goto op_OP_GETLOCAL;

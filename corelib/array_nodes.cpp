@@ -66,6 +66,10 @@ ElementNode* BucketAppender::AppendValueNode(const Value& value, uint64_t index)
     Value copy = value;
     auto* box = static_cast<Value*>(GcAlloc(context_, sizeof(Value)));
     *box = copy;
+    return AppendBox(box, index);
+}
+
+ElementNode* BucketAppender::AppendBox(Value* box, uint64_t index) {
     // Nothing collects during an allocation: `box` stays valid meanwhile.
     auto* node = static_cast<ElementNode*>(GcAlloc(context_, sizeof(ElementNode)));
     node->index = index;
@@ -73,15 +77,6 @@ ElementNode* BucketAppender::AppendValueNode(const Value& value, uint64_t index)
     node->next = nullptr;
     Append(node);
     return node;
-}
-
-void BucketAppender::AppendBox(Value* box, uint64_t index) {
-    // Nothing collects during an allocation: `box` stays valid meanwhile.
-    auto* node = static_cast<ElementNode*>(GcAlloc(context_, sizeof(ElementNode)));
-    node->index = index;
-    node->box = box;
-    node->next = nullptr;
-    Append(node);
 }
 
 void CopyElements(BucketAppender* to, const ScriptArray* source, uint64_t start, uint64_t end,

@@ -26,8 +26,8 @@ public:
     Value* AppendValue(const Value& value, uint64_t index);
     // The same, returning the node.
     ElementNode* AppendValueNode(const Value& value, uint64_t index);
-    // A new node over an existing box (the box changes owner).
-    void AppendBox(Value* box, uint64_t index);
+    // A new node over an existing box (the box changes owner); returns the node.
+    ElementNode* AppendBox(Value* box, uint64_t index);
 
 private:
     ScriptContext* context_;

@@ -4,9 +4,9 @@
 // change the array or fail. So the sort never works on the array's own
 // elements: it copies the values into a private vector (rooted for the
 // collector while the sort runs) and sorts positions into that snapshot,
-// starting from the elements' bucket order. Only at the end is the array rebuilt from the sorted
-// values, packed at indexes 0 onward. Whatever the comparators did to the
-// array meanwhile is replaced by that result.
+// starting from the elements' bucket order. Only at the end is the array
+// rebuilt from the sorted values, packed at indexes 0 onward. Whatever the
+// comparators did to the array meanwhile is replaced by that result.
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -191,22 +191,18 @@ void SortMethod(ScriptContext* context, const Value& self, Value*, Value* args) 
         roots.Push(state.comparator);
     }
 
-    ScratchVector<Value> texts(context, state.comparator.tag == ValueTag::Undefined ? count : 0);
-    if (state.comparator.tag == ValueTag::Undefined) {
-        // Each text once, kept alive beside the items.
-        for (uint32_t i = 0; i < count; ++i) texts.data[i] = MakeUndefined();
-        RootedValues rootedTexts(context, texts.data, count);
-        for (uint32_t i = 0; i < count; ++i) {
-            if (values.data[i].tag != ValueTag::Undefined) {
-                texts.data[i] = ToString(context, values.data[i]);
-            }
+    // The default order compares each item's text, made once and kept
+    // alive beside the items.
+    uint32_t textCount = state.comparator.tag == ValueTag::Undefined ? count : 0;
+    ScratchVector<Value> texts(context, textCount);
+    for (uint32_t i = 0; i < textCount; ++i) texts.data[i] = MakeUndefined();
+    RootedValues rootedTexts(context, texts.data, textCount);
+    for (uint32_t i = 0; i < textCount; ++i) {
+        if (values.data[i].tag != ValueTag::Undefined) {
+            texts.data[i] = ToString(context, values.data[i]);
         }
-        state.texts = texts.data;
-        ScratchVector<uint32_t> scratch(context, count);
-        MergeSort(&state, order.data, scratch.data, count);
-        Rebuild(context, self.array, values.data, order.data, count);
-        return;
     }
+    state.texts = texts.data;
 
     ScratchVector<uint32_t> scratch(context, count);
     MergeSort(&state, order.data, scratch.data, count);

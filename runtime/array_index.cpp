@@ -76,17 +76,27 @@ void DropArrayIndex(ScriptArray* array) {
     index->slowSteps = 0;
 }
 
-ArrayIndex* NoteSlowWalk(ScriptContext* context, ScriptArray* array, uint32_t steps) {
-    ArrayIndex* index = array->index;
-    if (index == nullptr) {
-        index = static_cast<ArrayIndex*>(calloc(1, sizeof(ArrayIndex)));
-        if (index == nullptr) return nullptr;
-        if (!Register(context, array)) {
-            free(index);
-            return nullptr;
-        }
-        array->index = index;
+namespace {
+
+// The array's index record, made (and registered with the collector) when
+// it has none; null when memory runs out.
+ArrayIndex* IndexRecordOf(ScriptContext* context, ScriptArray* array) {
+    if (array->index != nullptr) return array->index;
+    auto* index = static_cast<ArrayIndex*>(calloc(1, sizeof(ArrayIndex)));
+    if (index == nullptr) return nullptr;
+    if (!Register(context, array)) {
+        free(index);
+        return nullptr;
     }
+    array->index = index;
+    return index;
+}
+
+}  // namespace
+
+ArrayIndex* NoteSlowWalk(ScriptContext* context, ScriptArray* array, uint32_t steps) {
+    ArrayIndex* index = IndexRecordOf(context, array);
+    if (index == nullptr) return nullptr;
     if (index->nodes != nullptr) return index;
     index->slowSteps += steps;
     if (index->slowSteps < index->lastElementCount + kMinIndexCapacity) return nullptr;
@@ -97,16 +107,8 @@ ArrayIndex* NoteSlowWalk(ScriptContext* context, ScriptArray* array, uint32_t st
 void IndexFilledArray(ScriptContext* context, ScriptArray* array, ElementNode* const* nodes,
                       uint64_t count) {
     if (count < kMinIndexCapacity || count > kMaxIndexCapacity) return;
-    ArrayIndex* index = array->index;
-    if (index == nullptr) {
-        index = static_cast<ArrayIndex*>(calloc(1, sizeof(ArrayIndex)));
-        if (index == nullptr) return;
-        if (!Register(context, array)) {
-            free(index);
-            return;
-        }
-        array->index = index;
-    }
+    ArrayIndex* index = IndexRecordOf(context, array);
+    if (index == nullptr) return;
     DropArrayIndex(array);
     uint64_t capacity = CapacityFor(count - 1);
     auto* map = static_cast<ElementNode**>(calloc(capacity, sizeof(ElementNode*)));

@@ -124,48 +124,11 @@ inline int NextListInUse(const GcHeap& heap, int list) {
 #endif
 }
 
-// First fit within a list, lists in increasing order; splits off the rest.
-void* TakeFreeBlock(GcHeap& heap, size_t a) {
-    static_assert(kGcFreeLists <= 32, "the lists in use fit one word");
-    for (int list = NextListInUse(heap, GcFreeListIndex(a)); list < kGcFreeLists;
-         list = NextListInUse(heap, list + 1)) {
-        void** link = &heap.freeLists[list];
-        if (*link == nullptr) {
-            heap.listsInUse &= ~(uint32_t{1} << list);
-            continue;
-        }
-        while (*link != nullptr) {
-            void* block = *link;
-            BlockHeader* h = HeaderOf(block);
-            size_t size = SizeOf(h);
-            if (size >= a) {
-                *link = *static_cast<void**>(block);
-#if defined(__GNUC__)
-                // Free blocks lie scattered over the heap: start fetching
-                // the list's next block for the allocation after this one.
-                if (*link != nullptr) __builtin_prefetch(HeaderOf(*link), 1);
-#endif
-                if (size > a + kGcBlockHeader) {
-                    auto* rest = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) + a);
-                    SetHeader(rest, size - a - kGcBlockHeader);
-                    PushFree(heap, rest);
-                    heap.freeBytes -= kGcBlockHeader;
-                    size = a;
-                }
-                SetHeader(h, size);
-                heap.freeBytes -= size;
-                heap.bytesSinceSweep += size;
-                return block;
-            }
-            link = static_cast<void**>(block);
-        }
-    }
-    return nullptr;
-}
-
-// Takes off its list the first block of at least `a` bytes, whole; null
-// when no list has one. The block stays counted as free.
+// Takes off its list the first block of at least `a` bytes, whole (lists in
+// increasing order, first fit within a list); null when no list has one.
+// The block stays counted as free.
 void* TakeWholeBlock(GcHeap& heap, size_t a) {
+    static_assert(kGcFreeLists <= 32, "the lists in use fit one word");
     for (int list = NextListInUse(heap, GcFreeListIndex(a)); list < kGcFreeLists;
          list = NextListInUse(heap, list + 1)) {
         void** link = &heap.freeLists[list];
@@ -177,6 +140,11 @@ void* TakeWholeBlock(GcHeap& heap, size_t a) {
             void* block = *link;
             if (SizeOf(HeaderOf(block)) >= a) {
                 *link = *static_cast<void**>(block);
+#if defined(__GNUC__)
+                // Free blocks lie scattered over the heap: start fetching
+                // the list's next block for the allocation after this one.
+                if (*link != nullptr) __builtin_prefetch(HeaderOf(*link), 1);
+#endif
                 return block;
             }
             link = static_cast<void**>(block);
@@ -185,25 +153,24 @@ void* TakeWholeBlock(GcHeap& heap, size_t a) {
     return nullptr;
 }
 
-// Hands out the front of the carve block (which holds at least `a` bytes);
-// what is left stays the carve block.
-void* CarveBlock(GcHeap& heap, size_t a) {
-    void* block = heap.carve;
+// Hands out the first `a` bytes of the free block `block` (which holds at
+// least that many) and gives back what is left of it as a free block, or
+// null when the rest is too small to be one.
+void* HandOut(GcHeap& heap, void* block, size_t a) {
     BlockHeader* h = HeaderOf(block);
     size_t size = SizeOf(h);
+    void* rest = nullptr;
     if (size > a + kGcBlockHeader) {
-        auto* rest = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) + a);
-        SetHeader(rest, size - a - kGcBlockHeader);
-        heap.carve = BlockOf(rest);
+        auto* header = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) + a);
+        SetHeader(header, size - a - kGcBlockHeader);
+        rest = BlockOf(header);
         heap.freeBytes -= kGcBlockHeader;
         size = a;
-    } else {
-        heap.carve = nullptr;
     }
     SetHeader(h, size);
     heap.freeBytes -= size;
     heap.bytesSinceSweep += size;
-    return block;
+    return rest;
 }
 
 // ---- Marking -------------------------------------------------------------
@@ -557,7 +524,11 @@ void* GcAlloc(ScriptContext* context, size_t size) {
     // other from one larger free block: a run of them costs no list work
     // and lands side by side in memory.
     void* head = heap.freeLists[GcFreeListIndex(a)];
-    if (head != nullptr && SizeOf(HeaderOf(head)) >= a) return TakeFreeBlock(heap, a);
+    if (head != nullptr && SizeOf(HeaderOf(head)) >= a) {
+        void* block = TakeWholeBlock(heap, a);  // the head
+        if (void* rest = HandOut(heap, block, a)) PushFree(heap, HeaderOf(rest));
+        return block;
+    }
     if (heap.carve == nullptr || SizeOf(HeaderOf(heap.carve)) < a) {
         void* block = TakeWholeBlock(heap, a);
         if (block == nullptr) {
@@ -567,7 +538,9 @@ void* GcAlloc(ScriptContext* context, size_t size) {
         if (heap.carve != nullptr) PushFree(heap, HeaderOf(heap.carve));
         heap.carve = block;
     }
-    return CarveBlock(heap, a);
+    void* block = heap.carve;
+    heap.carve = HandOut(heap, block, a);
+    return block;
 }
 
 void* GcAllocPacked(ScriptContext* context, size_t size) {
