@@ -138,8 +138,9 @@ bool CropDib(Dib* dib, int64_t left, int64_t top, int64_t width, int64_t height)
     Dib out;
     if (!MakeLike(*dib, width, height, &out)) return false;
     int bytes = PixelBytes(*dib);
-    // `top` counts from the picture's top; rows are stored from the bottom.
-    int32_t firstRow = static_cast<int32_t>(dib->height - top - height);
+    // `top` counts rows as the DIB stores them, from the bottom: scripts
+    // written against the original rely on it.
+    int32_t firstRow = static_cast<int32_t>(top);
     for (int32_t y = 0; y < out.height; y++) {
         const uint8_t* from = DibRow(*dib, firstRow + y) + left * bytes;
         std::copy(from, from + width * bytes, DibRow(out, y));

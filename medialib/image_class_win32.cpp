@@ -95,8 +95,8 @@ const MemberRow kMethods[] = {
     {"to24Bits", "to24Bits() -> Boolean: converts to 24 bits a pixel"},
     {"toGray", "toGray() -> Boolean: converts to grey"},
     {"crop",
-     "crop(left, top, width, height) -> Boolean: keeps that rectangle (from the top left), "
-     "cut to the picture"},
+     "crop(left, top, width, height) -> Boolean: keeps that rectangle, cut to the picture; "
+     "top counts rows from the bottom of the picture as stored (DIB order)"},
     {"getCount",
      "getCount(path) -> Integer: the frames of a GIF or pages of a TIFF file; undefined for "
      "other kinds"},

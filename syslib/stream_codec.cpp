@@ -67,14 +67,17 @@ bool CompressInto(const uint8_t* bytes, size_t length, int level, ByteStream* ou
     return code == Z_STREAM_END;
 }
 
-bool UncompressInto(const uint8_t* bytes, size_t length, ByteStream* out) {
+Inflated UncompressInto(const uint8_t* bytes, size_t length, ByteStream* out) {
+    if (length == 0) return Inflated::kFailed;
     z_stream z = {};
-    if (inflateInit(&z) != Z_OK) return false;
+    if (inflateInit(&z) != Z_OK) return Inflated::kFailed;
     int code = Pump(&z, bytes, length, Z_NO_FLUSH, out,
                     [](z_stream* s, int flush) { return inflate(s, flush); });
     inflateEnd(&z);
     out->writePos = out->length;
-    return code == Z_STREAM_END;
+    if (code == Z_STREAM_END) return Inflated::kComplete;
+    // Pump answers Z_BUF_ERROR only when the input ran out with room to spare.
+    return code == Z_BUF_ERROR ? Inflated::kTruncated : Inflated::kFailed;
 }
 
 uint32_t Crc32Of(const uint8_t* bytes, size_t length) {

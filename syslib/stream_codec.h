@@ -13,11 +13,16 @@ namespace kelpo {
 // appended to `out`; false on any zlib or allocation failure.
 bool CompressInto(const uint8_t* bytes, size_t length, int level, ByteStream* out);
 
-// The decompression of one complete zlib stream at the start of the bytes
-// (what follows its end is ignored), appended to `out`. False when the
-// data is not zlib data, is damaged, ends before the end of its stream, or
-// would grow `out` past its limit.
-bool UncompressInto(const uint8_t* bytes, size_t length, ByteStream* out);
+enum class Inflated {
+    kComplete,   // the stream's end was reached
+    kTruncated,  // the input ended first: `out` holds what came out so far
+    kFailed,     // no zlib data, damaged data, or `out` would pass its limit
+};
+
+// The decompression of the zlib stream at the start of the bytes (what
+// follows its end is ignored), appended to `out`. Empty input is no zlib
+// data at all and fails.
+Inflated UncompressInto(const uint8_t* bytes, size_t length, ByteStream* out);
 
 // zlib's crc32 of the bytes, from the start value 0.
 uint32_t Crc32Of(const uint8_t* bytes, size_t length);

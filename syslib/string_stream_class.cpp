@@ -56,7 +56,8 @@ const MemberRow kMethodNames[] = {
      "zlib-compressed at level 0-9 (6); null on failure"},
     {"uncompress",
      "uncompress() -> StringStream: a new stream of the zlib content decompressed; "
-     "null when it is not zlib data"},
+     "null when it is not zlib data or is damaged; input that ends early gives what "
+     "was decompressed so far, with eof and the fail flag set (assign getPos to read)"},
     {"saveToFile", "saveToFile(path) -> nothing: writes the whole content to the file"},
     {"readFromFile",
      "readFromFile(path) -> StringStream: a new stream of the file's bytes; "
@@ -127,12 +128,17 @@ Value Compress(ScriptContext* context, const ByteStream* stream, const Value* ar
     return WrapByteStream(context, result.Release());
 }
 
+// Input cut short (a partial download) still gives what it decompressed
+// to; the new stream's end and fail flags say it is incomplete.
 Value Uncompress(ScriptContext* context, const ByteStream* stream) {
     PendingStream result{NewByteStream(kStreamIn | kStreamOut, StreamByteLimit(context))};
-    if (result.stream == nullptr || !UncompressInto(stream->bytes, stream->length, result.stream)) {
-        return MakeNull();
-    }
-    return WrapByteStream(context, result.Release());
+    if (result.stream == nullptr) return MakeNull();
+    Inflated outcome = UncompressInto(stream->bytes, stream->length, result.stream);
+    if (outcome == Inflated::kFailed) return MakeNull();
+    Value out = WrapByteStream(context, result.Release());
+    ByteStream* wrapped = StringStreamOf(out);
+    if (outcome == Inflated::kTruncated && wrapped != nullptr) wrapped->eof = wrapped->fail = true;
+    return out;
 }
 
 // saveToFile(path): the whole content, created or truncated; a file cut

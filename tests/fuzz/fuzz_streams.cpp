@@ -41,7 +41,8 @@ void CheckCodec(const uint8_t* data, size_t size) {
     constexpr size_t kLimit = size_t{4} << 20;
     ByteStream* out = NewByteStream(kStreamIn | kStreamOut, kLimit);
     if (out == nullptr) abort();
-    if (UncompressInto(data, size, out)) {
+    Inflated outcome = UncompressInto(data, size, out);
+    if (outcome == Inflated::kComplete) {
         if (out->length > kLimit) abort();
         std::vector<uint8_t> theirs(out->length + 1);
         uLongf length = theirs.size();
@@ -57,6 +58,22 @@ void CheckCodec(const uint8_t* data, size_t size) {
         FreeByteStream(again);
     } else if (out->capacity > kLimit) {
         abort();
+    } else if (outcome == Inflated::kTruncated) {
+        // What came out so far is a prefix of what zlib makes of the same
+        // input given room for all of it.
+        std::vector<uint8_t> theirs(out->length + 1);
+        z_stream z = {};
+        if (inflateInit(&z) != Z_OK) abort();
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = static_cast<uInt>(size);
+        z.next_out = theirs.data();
+        z.avail_out = static_cast<uInt>(theirs.size());
+        int code = inflate(&z, Z_NO_FLUSH);
+        inflateEnd(&z);
+        if (code == Z_STREAM_END || z.total_out != out->length ||
+            (out->length != 0 && std::memcmp(theirs.data(), out->bytes, out->length) != 0)) {
+            abort();
+        }
     }
     FreeByteStream(out);
 }

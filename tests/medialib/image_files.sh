@@ -100,7 +100,8 @@ convert in.png -flop ref-mirror.png && same mirror.png ref-mirror.png
 convert in.png -flip ref-flip.png && same flip.png ref-flip.png
 convert in.png -negate ref-invert.png && same invert.png ref-invert.png
 convert in.png -sample 200% ref-zoom2.png && same zoom2.png ref-zoom2.png
-convert in.png -crop 10x5+3+2 +repage ref-crop.png && same crop.png ref-crop.png
+# crop counts top from the bottom row: 23 rows, top 2, height 5 is +16 from the top.
+convert in.png -crop 10x5+3+16 +repage ref-crop.png && same crop.png ref-crop.png
 convert palette.png -flop ref-palette-mirror.png && same palette-mirror.png ref-palette-mirror.png
 convert in1.bmp -flop ref-in1-mirror.png && same in1-mirror.png ref-in1-mirror.png
 convert alpha.png -background black -flatten ref-alpha.png && same alpha-on-black.png ref-alpha.png RMSE 0.01

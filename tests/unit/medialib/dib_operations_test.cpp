@@ -98,12 +98,12 @@ TEST(DibGeometry, CropClampsToThePicture) {
     Dib whole = dib;
     ASSERT_TRUE(CropDib(&dib, -5, -5, 10000, 10000));
     EXPECT_EQ(dib.bits, whole.bits);
-    // Top counts from the top: rows 0..1 from the top are DIB rows 2 and 1.
-    ASSERT_TRUE(CropDib(&dib, 1, 0, 2, 2));
+    // Top counts rows in DIB order, from the bottom: top 1 keeps DIB rows 1 and 2.
+    ASSERT_TRUE(CropDib(&dib, 1, 1, 2, 5));
     EXPECT_EQ(dib.width, 2);
     EXPECT_EQ(dib.height, 2);
-    EXPECT_EQ(Origin(dib, 0, 1), std::make_pair(1, 2));
-    EXPECT_EQ(Origin(dib, 1, 0), std::make_pair(2, 1));
+    EXPECT_EQ(Origin(dib, 0, 0), std::make_pair(1, 1));
+    EXPECT_EQ(Origin(dib, 1, 1), std::make_pair(2, 2));
     const struct {
         int64_t left, top, width, height;
     } refused[] = {{2, 0, 1, 2}, {0, 0, 2, 1}, {2, 0, 2, 0}, {0, 2, 2, 2}};

@@ -9,6 +9,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -95,42 +96,50 @@ TEST(ByteStreamTest, GrowthIsGeometric) {
 
 // ---- zlib --------------------------------------------------------------------
 
-TEST(StreamCodecTest, DamagedDataFails) {
+TEST(StreamCodecTest, DamagedDataFailsAndCutDataGivesWhatCameOut) {
     std::vector<uint8_t> plain(5000);
     for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>(i * 31 / 7);
     const std::vector<uint8_t> good = Compressed(plain);
+    std::vector<uint8_t> flipped = good;
+    flipped[good.size() - 1] ^= 1;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        Inflated outcome;
+        size_t atLeast;  // bytes out when cut short; all of them must be the plain text's
     };
-    std::vector<Case> cases = {
-        {"empty", {}},
-        {"not zlib", {'h', 'e', 'l', 'l', 'o'}},
-        {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)},
-        {"no checksum", std::vector<uint8_t>(good.begin(), good.end() - 4)},
-        {"preset dictionary", {0x78, 0xBB, 0, 0, 0, 1}},
+    const Case cases[] = {
+        {"empty", {}, Inflated::kFailed, 0},
+        {"not zlib", {'h', 'e', 'l', 'l', 'o'}, Inflated::kFailed, 0},
+        {"preset dictionary", {0x78, 0xBB, 0, 0, 0, 1}, Inflated::kFailed, 0},
+        {"wrong checksum", flipped, Inflated::kFailed, 0},
+        {"half a header", {0x78}, Inflated::kTruncated, 0},
+        {"cut in the middle", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2),
+         Inflated::kTruncated, 1},
+        {"no checksum", std::vector<uint8_t>(good.begin(), good.end() - 4), Inflated::kTruncated,
+         plain.size()},
+        {"whole", good, Inflated::kComplete, plain.size()},
     };
-    std::vector<uint8_t> flipped = good;
-    flipped[good.size() - 1] ^= 1;
-    cases.push_back({"wrong checksum", flipped});
     for (const Case& c : cases) {
         StreamOwner out(size_t{1} << 24);
-        EXPECT_FALSE(UncompressInto(c.bytes.data(), c.bytes.size(), out.stream)) << c.name;
+        EXPECT_EQ(UncompressInto(c.bytes.data(), c.bytes.size(), out.stream), c.outcome) << c.name;
+        if (c.outcome == Inflated::kFailed) continue;
+        EXPECT_GE(out.stream->length, c.atLeast) << c.name;
+        ASSERT_LE(out.stream->length, plain.size()) << c.name;
+        EXPECT_TRUE(std::equal(out.stream->bytes, out.stream->bytes + out.stream->length,
+                               plain.begin()))
+            << c.name;
     }
-    StreamOwner out(size_t{1} << 24);
-    ASSERT_TRUE(UncompressInto(good.data(), good.size(), out.stream));
-    EXPECT_EQ(std::vector<uint8_t>(out.stream->bytes, out.stream->bytes + out.stream->length),
-              plain);
 }
 
 TEST(StreamCodecTest, ABombStopsAtTheLimit) {
     const std::vector<uint8_t> bomb = Compressed(std::vector<uint8_t>(size_t{64} << 20));
     ASSERT_LT(bomb.size(), 100000u);
     StreamOwner small(size_t{4} << 20);
-    EXPECT_FALSE(UncompressInto(bomb.data(), bomb.size(), small.stream));
+    EXPECT_EQ(UncompressInto(bomb.data(), bomb.size(), small.stream), Inflated::kFailed);
     EXPECT_LE(small.stream->capacity, size_t{4} << 20);
     StreamOwner large(size_t{64} << 20);
-    EXPECT_TRUE(UncompressInto(bomb.data(), bomb.size(), large.stream));
+    EXPECT_EQ(UncompressInto(bomb.data(), bomb.size(), large.stream), Inflated::kComplete);
     EXPECT_EQ(large.stream->length, size_t{64} << 20);
 }
 
@@ -140,7 +149,7 @@ TEST(StreamCodecTest, CompressionReservesOnceAndGivesBackTheRest) {
     ASSERT_TRUE(CompressInto(zeros.data(), zeros.size(), 6, out.stream));
     EXPECT_LT(out.stream->capacity, size_t{1} << 20);  // the bound was trimmed
     StreamOwner back(size_t{1} << 30);
-    ASSERT_TRUE(UncompressInto(out.stream->bytes, out.stream->length, back.stream));
+    ASSERT_EQ(UncompressInto(out.stream->bytes, out.stream->length, back.stream), Inflated::kComplete);
     EXPECT_EQ(back.stream->length, zeros.size());
     EXPECT_EQ(Crc32Of(zeros.data(), zeros.size()),
               crc32(0, zeros.data(), static_cast<uInt>(zeros.size())));
