@@ -11,7 +11,7 @@
 #include "host/interaction_locks_win32.h"
 #include "host/project_data.h"
 #include "host/tray_icon_win32.h"
-#include "hostobjects/hot_key_text_win32.h"
+#include "syslib/hot_key_text_win32.h"
 #include "hostobjects/option_objects.h"
 #include "hostobjects/projector_port_win32.h"
 #include "runtime/convert.h"
@@ -279,7 +279,8 @@ int InteractionProperty(ScriptContext* context, NativeClass*, void*, int member,
             *io = MakeInteger(*words[member]);
         } else if (member == kHotKey) {
             *io = AnsiString(context,
-                             HotKeyText(interaction.hotKeyCode, interaction.hotKeyModifiers));
+                             HotKeyText(interaction.hotKeyCode, interaction.hotKeyModifiers,
+                                        HotKeyForm::kSettings));
         } else {
             *io = MakeBoolean((interaction.lockFlags & kLockBits[member - kDisableAltTab]) != 0);
         }
@@ -290,7 +291,7 @@ int InteractionProperty(ScriptContext* context, NativeClass*, void*, int member,
     } else if (member == kHotKey) {
         std::string text;
         uint16_t key = 0, modifiers = 0;
-        if (BoundedAnsi(context, *io, 127, text) && ParseHotKeyText(text, key, modifiers)) {
+        if (BoundedAnsi(context, *io, 127, text) && ParseHotKeyText(text, HotKeyForm::kSettings, &key, &modifiers)) {
             interaction.hotKeyCode = key;
             interaction.hotKeyModifiers = modifiers;
         }

@@ -1,25 +1,47 @@
-// Hot keys of shell links as text (Windows only): "CTRL+ALT+F5" and back.
-// A hot key is a WORD: the virtual key in the low byte, the modifier flags
-// (HOTKEYF_SHIFT 1, HOTKEYF_CONTROL 2, HOTKEYF_ALT 4, HOTKEYF_EXT 8) in the
-// high byte.
+// Hot keys as text (Windows only), in the two forms scripts see them:
+//
+//   kShellLink  a shell link's hot key (Shortcut.hotKey): "CTRL+ALT+F5";
+//   kSettings   the projector's interaction hot key: "Ctrl+Shift+F5".
+//
+// A hot key is a virtual key and the modifier flags of the hot-key control
+// (kHotKeyShift, kHotKeyControl, kHotKeyAlt, kHotKeyExtended); a shell link
+// packs them in one WORD (key in the low byte, flags in the high byte). Key
+// names come from the keyboard driver, so the text follows the layout.
 #pragma once
 
-#include <windows.h>
-
+#include <cstdint>
 #include <string>
 
 namespace kelpo {
 
-// "None" for 0; otherwise the set modifiers in the order CTRL, SHIFT, ALT,
-// then the system's name of the key, joined by "+". Where the system has
-// no name for the key, or one that parses as another key, the fixed name
-// ("Num 5", "F5", "Home") or the character stands instead, so that the
-// text always parses back to the same hot key.
-std::string HotKeyText(WORD hotKey);
+constexpr uint16_t kHotKeyShift = 1;
+constexpr uint16_t kHotKeyControl = 2;
+constexpr uint16_t kHotKeyAlt = 4;
+constexpr uint16_t kHotKeyExtended = 8;
 
-// Parses "+"-separated tokens (modifiers, key names, single characters);
-// the last key token wins. False, and `hotKey` untouched, unless the text
-// names both a key and at least one modifier.
-bool ParseHotKeyText(const std::string& text, WORD* hotKey);
+enum class HotKeyForm {
+    // Modifiers "CTRL", "SHIFT", "ALT" in that order. Writing takes tokens
+    // in any order, blanks around them, fixed names ("Num 5", "F5", "Home"),
+    // single characters and every driver name (extended keys first); the
+    // last key wins, and a text without both a key and a modifier is
+    // refused. Reading falls back on the fixed names or the character where
+    // the driver has no name, or one that parses as another key, so a text
+    // read always parses back to the same hot key.
+    kShellLink,
+    // Modifiers "Alt", "Ctrl", "Shift" in that order. "None" or an empty
+    // text is no hot key; every part before the key must be a modifier;
+    // "++" at the end names the plus key; the key is a driver name, the
+    // lower virtual key first and of one key its plain form first. Reading
+    // gives the driver's name as it stands.
+    kSettings,
+};
+
+// "None" for no key and no modifier; otherwise the form's modifiers and the
+// key's name joined with "+".
+std::string HotKeyText(uint16_t virtualKey, uint16_t modifiers, HotKeyForm form);
+
+// False, and the outputs untouched, when the form refuses the text.
+bool ParseHotKeyText(const std::string& text, HotKeyForm form, uint16_t* virtualKey,
+                     uint16_t* modifiers);
 
 }  // namespace kelpo

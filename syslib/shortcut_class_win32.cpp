@@ -114,7 +114,8 @@ Value ReadLink(ScriptContext* context, ShellLinkRecord* record, IShellLinkA* lin
         case kHotKey: {
             WORD hotKey = 0;
             if (FAILED(link->GetHotkey(&hotKey))) hotKey = 0;
-            return AnsiString(context, HotKeyText(hotKey));
+            return AnsiString(context,
+                              HotKeyText(LOBYTE(hotKey), HIBYTE(hotKey), HotKeyForm::kShellLink));
         }
         case kIconLocation: return IconLocation(context, link);
         case kTargetPath: return TargetPath(context, link);
@@ -148,9 +149,10 @@ void WriteLink(ScriptContext* context, IShellLinkA* link, int member, const Valu
             break;
         case kFullName: break;
         case kHotKey: {
-            WORD hotKey = 0;
-            if (TextOf(context, value, kMaxLinkText, &text) && ParseHotKeyText(text, &hotKey))
-                link->SetHotkey(hotKey);
+            uint16_t key = 0, modifiers = 0;
+            if (TextOf(context, value, kMaxLinkText, &text) &&
+                ParseHotKeyText(text, HotKeyForm::kShellLink, &key, &modifiers))
+                link->SetHotkey(MAKEWORD(key, modifiers));
             break;
         }
         case kIconLocation:

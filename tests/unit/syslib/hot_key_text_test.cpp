@@ -1,9 +1,10 @@
-// Hot-key texts of shell links, under Wine: a table of texts and the hot
-// keys they give (or leave unchanged), and every key the driver names read
-// as text and parsed back to the same hot key.
+// Hot-key texts in both forms, under Wine: tables of texts and the hot keys
+// they give (or leave unchanged), and keys read as text and parsed back to
+// the same hot key.
 #include "syslib/hot_key_text_win32.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace kelpo {
 namespace {
@@ -41,37 +42,79 @@ const Case kCases[] = {
     {"CTRL+no such key", false, 0},
 };
 
+// The settings form: "None" clears, every part before the key is a
+// modifier, "++" names the plus key, keys only by the driver's names.
+const Case kSettingsCases[] = {
+    {"None", true, 0},
+    {"", true, 0},
+    {"Ctrl+Shift+F5", true, MAKEWORD(VK_F5, kControl | kShift)},
+    {"alt+ctrl+f5", true, MAKEWORD(VK_F5, kControl | kAlt)},
+    {"F6", true, MAKEWORD(VK_F6, 0)},
+    {"Ctrl+X", true, MAKEWORD('X', kControl)},
+    {"Alt+Home", true, MAKEWORD(VK_HOME, kAlt | kExtended)},
+    {"Win+F5", false, 0},
+    {"Ctrl+no such key", false, 0},
+    {"Ctrl+", false, 0},
+};
+
+WORD Parsed(const std::string& text, HotKeyForm form, bool* ok) {
+    uint16_t key = 0x34, modifiers = 0x12;
+    *ok = ParseHotKeyText(text, form, &key, &modifiers);
+    return MAKEWORD(key, modifiers);
+}
+
+std::string Text(WORD hotKey, HotKeyForm form) {
+    return HotKeyText(LOBYTE(hotKey), HIBYTE(hotKey), form);
+}
+
 TEST(HotKeyTextTest, TextsGiveTheirHotKeys) {
-    for (const Case& c : kCases) {
-        WORD hotKey = 0x1234;
-        EXPECT_EQ(ParseHotKeyText(c.text, &hotKey), c.parsed) << c.text;
-        EXPECT_EQ(hotKey, c.parsed ? c.hotKey : 0x1234) << c.text;
+    const struct {
+        HotKeyForm form;
+        const Case* cases;
+        size_t count;
+    } forms[] = {
+        {HotKeyForm::kShellLink, kCases, sizeof kCases / sizeof kCases[0]},
+        {HotKeyForm::kSettings, kSettingsCases, sizeof kSettingsCases / sizeof kSettingsCases[0]},
+    };
+    for (const auto& form : forms) {
+        for (size_t i = 0; i < form.count; ++i) {
+            const Case& c = form.cases[i];
+            bool ok = false;
+            WORD hotKey = Parsed(c.text, form.form, &ok);
+            EXPECT_EQ(ok, c.parsed) << c.text;
+            EXPECT_EQ(hotKey, c.parsed ? c.hotKey : 0x1234) << c.text;
+        }
     }
 }
 
-TEST(HotKeyTextTest, ReadingNamesModifiersInOrder) {
-    EXPECT_EQ(HotKeyText(0), "None");
-    EXPECT_EQ(HotKeyText(MAKEWORD(VK_F5, kControl | kAlt)), "CTRL+ALT+F5");
-    EXPECT_EQ(HotKeyText(MAKEWORD('K', kAlt | kShift | kControl)), "CTRL+SHIFT+ALT+K");
+TEST(HotKeyTextTest, ReadingNamesModifiersInTheFormsOrder) {
+    for (HotKeyForm form : {HotKeyForm::kShellLink, HotKeyForm::kSettings})
+        EXPECT_EQ(Text(0, form), "None");
+    EXPECT_EQ(Text(MAKEWORD(VK_F5, kControl | kAlt), HotKeyForm::kShellLink), "CTRL+ALT+F5");
+    EXPECT_EQ(Text(MAKEWORD('K', kAlt | kShift | kControl), HotKeyForm::kShellLink),
+              "CTRL+SHIFT+ALT+K");
+    EXPECT_EQ(Text(MAKEWORD(VK_F5, kControl | kShift), HotKeyForm::kSettings), "Ctrl+Shift+F5");
+    EXPECT_EQ(Text(MAKEWORD('K', kAlt | kShift | kControl), HotKeyForm::kSettings),
+              "Alt+Ctrl+Shift+K");
 }
 
 TEST(HotKeyTextTest, TextsReadBackToTheSameHotKey) {
     const BYTE keys[] = {'A', 'Z', '0', '9', VK_F1, VK_F12, VK_NUMPAD0, VK_NUMPAD9};
     for (BYTE key : keys) {
         const WORD hotKey = MAKEWORD(key, kControl | kShift);
-        WORD back = 0;
-        const std::string text = HotKeyText(hotKey);
-        EXPECT_TRUE(ParseHotKeyText(text, &back)) << text;
-        EXPECT_EQ(back, hotKey) << text;
+        bool ok = false;
+        const std::string text = Text(hotKey, HotKeyForm::kShellLink);
+        EXPECT_EQ(Parsed(text, HotKeyForm::kShellLink, &ok), hotKey) << text;
+        EXPECT_TRUE(ok) << text;
     }
     // Keys of the extended block by the names the driver gives them.
     const BYTE extended[] = {VK_HOME, VK_END, VK_INSERT, VK_DELETE, VK_PRIOR, VK_NEXT};
     for (BYTE key : extended) {
         const WORD hotKey = MAKEWORD(key, kAlt | kExtended);
-        WORD back = 0;
-        const std::string text = HotKeyText(hotKey);
-        EXPECT_TRUE(ParseHotKeyText(text, &back)) << text;
-        EXPECT_EQ(back, hotKey) << text;
+        bool ok = false;
+        const std::string text = Text(hotKey, HotKeyForm::kShellLink);
+        EXPECT_EQ(Parsed(text, HotKeyForm::kShellLink, &ok), hotKey) << text;
+        EXPECT_TRUE(ok) << text;
     }
 }
 
