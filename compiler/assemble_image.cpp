@@ -2,9 +2,9 @@
 // names and constants become pool entries, jumps byte displacements.
 #include "compiler/assemble_image.h"
 
-#include "compiler/image_writer.h"
+#include "compiler/machine/image_writer.h"
 #include "compiler/instructions.h"
-#include "compiler/opcodes.h"
+#include "compiler/machine/opcodes.h"
 
 namespace kelpo {
 

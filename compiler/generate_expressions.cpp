@@ -1,7 +1,7 @@
 // Code generation for expressions.
 #include "compiler/diagnostics.h"
 #include "compiler/generator.h"
-#include "compiler/opcodes.h"
+#include "compiler/machine/opcodes.h"
 #include "compiler/tokens.h"
 
 namespace kelpo {

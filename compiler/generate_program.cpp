@@ -6,7 +6,7 @@
 
 #include "compiler/diagnostics.h"
 #include "compiler/generator.h"
-#include "compiler/opcodes.h"
+#include "compiler/machine/opcodes.h"
 
 namespace kelpo {
 namespace {

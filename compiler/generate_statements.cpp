@@ -3,7 +3,7 @@
 
 #include "compiler/diagnostics.h"
 #include "compiler/generator.h"
-#include "compiler/opcodes.h"
+#include "compiler/machine/opcodes.h"
 #include "compiler/tokens.h"
 
 namespace kelpo {

@@ -6,7 +6,7 @@
 
 #include "compiler/compile_state.h"
 #include "compiler/instructions.h"
-#include "compiler/opcodes.h"
+#include "compiler/machine/opcodes.h"
 
 namespace kelpo {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "compiler/compile_state.h"
-#include "compiler/opcodes.h"
+#include "compiler/machine/opcodes.h"
 
 namespace kelpo {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "compiler/compile_state.h"
-#include "compiler/image_writer.h"
+#include "compiler/machine/image_writer.h"
 
 namespace kelpo {
 

@@ -1,7 +1,7 @@
 #include "hostobjects/application_events.h"
 
 #include "corelib/callback_roots.h"
-#include "host/host_events.h"
+#include "host/data/host_events.h"
 #include "runtime/native_args.h"
 #include "runtime/atoms.h"
 #include "runtime/call.h"

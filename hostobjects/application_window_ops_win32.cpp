@@ -5,9 +5,9 @@
 #include <climits>
 #include <vector>
 
-#include "host/project_data.h"
-#include "host/safe_names.h"
-#include "host/window_messages.h"
+#include "host/data/project_data.h"
+#include "host/data/safe_names.h"
+#include "host/data/window_messages.h"
 #include "hostobjects/projector_port_win32.h"
 #include "hostobjects/region_file.h"
 #include "runtime/native_args.h"

@@ -1,6 +1,6 @@
 #include "hostobjects/base_path.h"
 
-#include "host/safe_names.h"
+#include "host/data/safe_names.h"
 #include "platform/files.h"
 
 namespace kelpo {

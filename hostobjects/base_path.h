@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/project_data.h"
+#include "host/data/project_data.h"
 
 namespace kelpo {
 

@@ -3,7 +3,7 @@
 // option objects' engine with the "_DragDrop_" object as `this`.
 #include <windows.h>
 
-#include "host/drop_target_win32.h"
+#include "host/widgets/drop_target_win32.h"
 #include "hostobjects/option_handlers.h"
 #include "hostobjects/option_objects.h"
 #include "hostobjects/projector_port_win32.h"

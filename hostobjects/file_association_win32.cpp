@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/project_data.h"
+#include "host/data/project_data.h"
 #include "hostobjects/registry_names.h"
 
 namespace kelpo {

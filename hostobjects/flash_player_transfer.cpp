@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/movie_info.h"
+#include "host/data/movie_info.h"
 #include "hostobjects/flash_player_data.h"
 #include "hostobjects/movie_text.h"
 #include "hostobjects/movie_to_window.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "corelib/callback_roots.h"
-#include "host/project_data.h"
+#include "host/data/project_data.h"
 #include "hostobjects/base_path.h"
 #include "hostobjects/control_dispatch_win32.h"
 #include "hostobjects/flash_player_data.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "host/command_bridge.h"
-#include "host/movie_info.h"
-#include "host/project_data.h"
-#include "host/safe_names.h"
+#include "host/data/command_bridge.h"
+#include "host/data/movie_info.h"
+#include "host/data/project_data.h"
+#include "host/data/safe_names.h"
 #include "hostobjects/control_dispatch_win32.h"
 #include "hostobjects/hosted_player_win32.h"
 #include "hostobjects/projector_port_win32.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "host/command_bridge.h"
-#include "host/project_data.h"
-#include "host/window_messages.h"
-#include "hostobjects/message_pump_win32.h"
+#include "host/data/command_bridge.h"
+#include "host/data/project_data.h"
+#include "host/data/window_messages.h"
+#include "hostobjects/process_msg_win32.h"
 #include "hostobjects/projector_port_win32.h"
 #include "hostobjects/registry_names.h"
 #include "runtime/native_args.h"

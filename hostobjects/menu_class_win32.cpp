@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "host/host_exceptions.h"
-#include "host/menu_commands.h"
-#include "host/menu_drawing_hook_win32.h"
-#include "host/project_data.h"
-#include "host/resources_win32.h"
-#include "host/stored_menu.h"
+#include "host/data/host_exceptions.h"
+#include "host/data/menu_commands.h"
+#include "host/widgets/menu_drawing_hook_win32.h"
+#include "host/data/project_data.h"
+#include "host/data/resources_win32.h"
+#include "host/data/stored_menu.h"
 #include "host/framework/application.h"
 #include "hostobjects/menu_class.h"
 #include "hostobjects/menu_events.h"

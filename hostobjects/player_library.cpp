@@ -4,7 +4,7 @@
 
 #include "corelib/classes.h"
 #include "corelib/globals.h"
-#include "corelib/registration.h"
+#include "corelib/registration_table.h"
 #include "syslib/classes.h"
 #include "hostobjects/flash_player_classes.h"
 

@@ -1,7 +1,7 @@
 // The whole library of the projector's engines, taken from the fixed order.
 #include "corelib/classes.h"
 #include "corelib/globals.h"
-#include "corelib/registration.h"
+#include "corelib/registration_table.h"
 #include "devices/desktop_toy_class.h"
 #include "devices/directx_classes.h"
 #include "medialib/classes.h"

@@ -1,6 +1,6 @@
 #include "hostobjects/region_file.h"
 
-#include "host/safe_names.h"
+#include "host/data/safe_names.h"
 
 namespace kelpo {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/id_resource.h"
+#include "host/data/id_resource.h"
 
 namespace kelpo {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/interaction_locks_win32.h"
-#include "host/project_data.h"
-#include "host/tray_icon_win32.h"
+#include "host/widgets/interaction_locks_win32.h"
+#include "host/data/project_data.h"
+#include "host/widgets/tray_icon_win32.h"
 #include "syslib/hot_key_text_win32.h"
 #include "hostobjects/option_objects.h"
 #include "hostobjects/projector_port_win32.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/status_bar_win32.h"
+#include "host/widgets/status_bar_win32.h"
 #include "hostobjects/option_objects.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/host_events.h"
+#include "host/data/host_events.h"
 #include "runtime/trace.h"
 
 namespace kelpo {

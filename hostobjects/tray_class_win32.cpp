@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/tray_icon_win32.h"
+#include "host/widgets/tray_icon_win32.h"
 #include "hostobjects/option_handlers.h"
 #include "hostobjects/option_objects.h"
 #include "hostobjects/projector_port_win32.h"

@@ -60,7 +60,7 @@ if(CMAKE_CROSSCOMPILING AND KELPO_RUN_WINDOWS_TESTS)
 
     # The projector's speaker muting against the same mixer.
     add_executable(speaker_mute_tests unit/host/speaker_mute_test.cpp
-                                      ${CMAKE_SOURCE_DIR}/host/speaker_mute.cpp)
+                                      ${CMAKE_SOURCE_DIR}/host/projector/speaker_mute.cpp)
     target_link_libraries(speaker_mute_tests PRIVATE kelpo_devices ${KELPO_GTEST_LIBS})
     target_include_directories(speaker_mute_tests PRIVATE ${CMAKE_SOURCE_DIR})
     add_test(NAME speaker_mute_tests

@@ -23,7 +23,7 @@ target_link_libraries(project_data_tests PRIVATE kelpo_project_data kelpo_movie_
 # A projector stand-in that reports the stores packaged into it.
 if(WIN32)
     add_executable(project_probe e2e/project_probe.cpp)
-    target_link_libraries(project_probe PRIVATE kelpo_host kelpo_corelib)
+    target_link_libraries(project_probe PRIVATE kelpo_project_data kelpo_corelib)
     target_include_directories(project_probe PRIVATE ${CMAKE_SOURCE_DIR})
 endif()
 
@@ -51,7 +51,7 @@ endif()
 # target), under Wine with a virtual display.
 if(WIN32)
     kelpo_add_test(window_furniture_tests unit/host/window_furniture_test.cpp)
-    target_link_libraries(window_furniture_tests PRIVATE kelpo_host)
+    target_link_libraries(window_furniture_tests PRIVATE kelpo_widgets)
     if(KELPO_RUN_WINDOWS_TESTS)
         set_tests_properties(window_furniture_tests PROPERTIES
             ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;KELPO_NEEDS_DISPLAY=1")
@@ -63,9 +63,9 @@ endif()
 if(WIN32)
     enable_language(RC)
     kelpo_add_test(system_menu_tests unit/host/system_menu_test.cpp
-        ${CMAKE_SOURCE_DIR}/host/system_menu.cpp ${CMAKE_SOURCE_DIR}/host/resources/projector.rc)
+        ${CMAKE_SOURCE_DIR}/host/projector/system_menu.cpp ${CMAKE_SOURCE_DIR}/host/projector/resources/projector.rc)
     target_link_libraries(system_menu_tests PRIVATE kelpo_project_data)
-    target_include_directories(system_menu_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/resources)
+    target_include_directories(system_menu_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/projector/resources)
     if(KELPO_RUN_WINDOWS_TESTS)
         set_tests_properties(system_menu_tests PROPERTIES
             ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;KELPO_NEEDS_DISPLAY=1")

@@ -10,4 +10,4 @@ kelpo_add_test(hostobjects_tests
     unit/hostobjects/trace_file_test.cpp
     unit/hostobjects/region_scaling_test.cpp
 )
-target_link_libraries(hostobjects_tests PRIVATE kelpo_hostobjects_portable)
+target_link_libraries(hostobjects_tests PRIVATE kelpo_hostobjects)

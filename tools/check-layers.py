@@ -1,81 +1,82 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a layer above its own.
+"""Fails when a source file includes a header of a layer it may not use.
 
-The layers, lowest first; a file may include its own layer and the layers
-below it. The movie player stands beside the engine: it may include only
-itself and the platform, and nothing else includes it. Tools, tests,
-examples and benchmarks sit on top and are not checked.
+A file's layer is its folder: the deepest folder of LAYERS that holds it.
+Each layer names the layers it builds on; a file may include its own layer
+and every layer reachable from it. The movie player stands beside the
+engine and reaches only the platform; nothing of the engine includes it.
+Tools, tests, examples and benchmarks sit on top and are not checked.
+
+Above the runtime, libraries and script objects see the engine only
+through its public interface (ENGINE_INTERFACE): of the runtime's headers
+they may include those alone.
 """
 import pathlib
 import re
 import sys
 
-# The machine: the parts of compiler/ that run compiled code.
-MACHINE = ["assembler", "compiled_function", "disassembler", "fast_arithmetic",
-           "dispatch_slots", "fused_instructions", "image", "image_reader", "image_writer", "interpreter",
-           "loader", "opcodes", "opcode_list", "verifier"]
-# The projector program on top of the script objects.
-PROJECTOR = ["host_access", "host_objects", "main_frame", "main_player_port", "movie_frame_capture",
-             "open_location_dialog", "player_dispatch", "projector_app", "projector_main",
-             "shockwave_flash", "speaker_mute", "system_menu", "transparent_window", "tray_menu", "option_pages", "about_box",
-             "window_appearance", "resources/"]
-
-CHAIN = ["platform", "runtime", "machine", "compiler", "corelib", "libraries",
-         "project data", "hostobjects", "projector"]
-
-
-def layer_of(path):
-    """The layer of a path relative to the source root, or None if unchecked."""
-    top, _, rest = path.partition("/")
-    stem = rest.rsplit(".", 1)[0]
-    if top == "platform":
-        return "platform"
-    if top == "runtime":
-        return "runtime"
-    if top == "compiler":
-        return "machine" if stem in MACHINE else "compiler"
-    if top == "corelib":
-        return "corelib"
-    if top in ("syslib", "netlib", "medialib", "devices"):
-        return "libraries"
-    if top == "hostobjects":
-        return "hostobjects"
-    if top == "host":
-        projector = any(stem == name or rest.startswith(name) for name in PROJECTOR)
-        return "projector" if projector else "project data"
-    if top == "player":
-        return "player control" if rest.startswith("control/") else "player core"
-    return None
+# folder: (layer name, the folders it builds on)
+LAYERS = {
+    "platform": ("platform", []),
+    "runtime": ("runtime", ["platform"]),
+    "compiler/machine": ("machine", ["runtime"]),
+    "compiler": ("compiler", ["compiler/machine"]),
+    "corelib": ("core library", ["compiler"]),
+    "syslib": ("libraries", ["corelib"]),
+    "netlib": ("libraries", ["syslib"]),
+    "medialib": ("libraries", ["syslib"]),
+    "devices": ("libraries", ["syslib"]),
+    "host/framework": ("window framework", ["platform"]),
+    "host/data": ("project data", ["syslib"]),
+    "host/widgets": ("window parts", ["host/data", "host/framework", "medialib"]),
+    "hostobjects": ("script objects", ["host/widgets", "netlib", "devices"]),
+    "host/projector": ("projector", ["hostobjects"]),
+    "player/core": ("player core", ["platform"]),
+    "player/control": ("player control", ["player/core"]),
+}
 
 
-def may_include(layer, target):
-    if layer.startswith("player") or target.startswith("player"):
-        order = ["platform", "player core", "player control"]
-        return layer in order and target in order and order.index(target) <= order.index(layer)
-    return CHAIN.index(target) <= CHAIN.index(layer)
+def folder_of(path):
+    """The LAYERS folder holding a path relative to the source root, or None."""
+    best = None
+    for folder in LAYERS:
+        if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def reachable(folder, seen=None):
+    seen = set() if seen is None else seen
+    if folder not in seen:
+        seen.add(folder)
+        for below in LAYERS[folder][1]:
+            reachable(below, seen)
+    return seen
 
 
 def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".")
     include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+    allowed = {folder: reachable(folder) for folder in LAYERS}
     faults = []
     for file in sorted(root.rglob("*")):
         if file.suffix not in (".h", ".cpp", ".def", ".inc") or "build" in file.parts:
             continue
         path = file.relative_to(root).as_posix()
-        layer = layer_of(path)
-        if layer is None:
+        folder = folder_of(path)
+        if folder is None:
             continue
         for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
             match = include.match(line)
             if not match:
                 continue
-            target = layer_of(match.group(1))
-            if target is not None and not may_include(layer, target):
-                faults.append(f"{path}:{number}: {layer} includes {match.group(1)} ({target})")
+            target = folder_of(match.group(1))
+            if target is not None and target not in allowed[folder]:
+                faults.append(f"{path}:{number}: {LAYERS[folder][0]} ({folder}/) includes "
+                              f"{match.group(1)} ({LAYERS[target][0]})")
     for fault in faults:
         print(fault)
-    print(f"layers: {len(faults)} upward includes")
+    print(f"layers: {len(faults)} includes of a layer not below")
     return 1 if faults else 0
 
 

@@ -10,7 +10,7 @@
 
 #include "player/core/builtins.h"
 #include "player/core/display_list.h"
-#include "player/core/operators.h"
+#include "player/core/action_operators.h"
 #include "player/core/targets.h"
 
 namespace kelpo::player {

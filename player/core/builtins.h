@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "player/core/interpreter.h"
+#include "player/core/action_interpreter.h"
 
 namespace kelpo::player {
 

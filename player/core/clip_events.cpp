@@ -3,7 +3,7 @@
 // the display list.
 #include "player/core/clip_events.h"
 
-#include "player/core/interpreter.h"
+#include "player/core/action_interpreter.h"
 
 namespace kelpo::player {
 

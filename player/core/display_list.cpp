@@ -5,7 +5,7 @@
 #include "player/core/display_list.h"
 
 #include "player/core/clip_events.h"
-#include "player/core/interpreter.h"
+#include "player/core/action_interpreter.h"
 #include "player/core/shape_builder.h"
 #include "player/core/text_fields.h"
 

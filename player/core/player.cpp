@@ -10,7 +10,7 @@
 #include "player/core/clip_events.h"
 #include "player/core/display_list.h"
 #include "player/core/input.h"
-#include "player/core/interpreter.h"
+#include "player/core/action_interpreter.h"
 #include "player/core/movie_reader.h"
 #include "player/core/properties.h"
 #include "player/core/targets.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "player/core/geometry.h"
-#include "player/core/interpreter.h"
+#include "player/core/action_interpreter.h"
 #include "player/core/properties.h"
 #include "player/core/text_layout.h"
 

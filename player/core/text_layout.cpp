@@ -9,7 +9,7 @@
 #include <map>
 
 #include "player/core/geometry.h"
-#include "player/core/operators.h"
+#include "player/core/action_operators.h"
 
 namespace kelpo::player {
 

@@ -3,7 +3,7 @@
 // ("/clip:var") and dot syntax with brackets ("_root.list[2]").
 #include <algorithm>
 
-#include "player/core/interpreter.h"
+#include "player/core/action_interpreter.h"
 #include "player/core/properties.h"
 #include "player/core/targets.h"
 

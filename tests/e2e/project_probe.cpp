@@ -13,12 +13,12 @@
 #include <string>
 
 #include "corelib/core_library.h"
-#include "host/failure_report.h"
-#include "host/project_loading_win32.h"
-#include "host/resources_win32.h"
-#include "host/script_resources_win32.h"
-#include "host/stored_menu.h"
-#include "host/support_files_win32.h"
+#include "host/data/failure_report.h"
+#include "host/data/project_loading_win32.h"
+#include "host/data/resources_win32.h"
+#include "host/data/script_resources_win32.h"
+#include "host/data/stored_menu.h"
+#include "host/data/support_files_win32.h"
 #include "platform/files.h"
 #include "runtime/trace.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/additional_files.h"
-#include "host/id_resource.h"
+#include "host/data/additional_files.h"
+#include "host/data/id_resource.h"
 #include "platform/files.h"
 #include "tests/fuzz/project_fuzz_support.h"
 

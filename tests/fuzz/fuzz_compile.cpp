@@ -2,7 +2,7 @@
 // optimizer, assembler); what compiles is then read back and run, bounded.
 #include <string>
 
-#include "compiler/image.h"
+#include "compiler/machine/image.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // what unpacks packs and unpacks again to the same bytes.
 #include <cstdlib>
 
-#include "host/packed_container.h"
+#include "host/data/packed_container.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kelpo;

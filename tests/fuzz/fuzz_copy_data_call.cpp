@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/copy_data_call.h"
+#include "host/data/copy_data_call.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kelpo;

@@ -3,8 +3,8 @@
 // a movie and as an executable with a movie appended.
 #include <cstdlib>
 
-#include "host/movie_check.h"
-#include "host/movie_info.h"
+#include "host/data/movie_check.h"
+#include "host/data/movie_info.h"
 #include "platform/files.h"
 #include "tests/fuzz/project_fuzz_support.h"
 

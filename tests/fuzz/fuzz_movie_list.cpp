@@ -2,8 +2,8 @@
 // go, and every file they name or extract stays inside its folder.
 #include <cstdlib>
 
-#include "host/movie_list.h"
-#include "host/shape_masks.h"
+#include "host/data/movie_list.h"
+#include "host/data/shape_masks.h"
 #include "platform/files.h"
 #include "tests/fuzz/project_fuzz_support.h"
 

@@ -3,8 +3,8 @@
 // in the instance folder.
 #include <cstdlib>
 
-#include "host/host_exceptions.h"
-#include "host/settings_stream.h"
+#include "host/data/host_exceptions.h"
+#include "host/data/settings_stream.h"
 #include "tests/fuzz/project_fuzz_support.h"
 
 using namespace kelpo;

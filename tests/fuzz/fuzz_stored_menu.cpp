@@ -2,7 +2,7 @@
 // back to the same bytes.
 #include <cstdlib>
 
-#include "host/stored_menu.h"
+#include "host/data/stored_menu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kelpo;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/additional_files.h"
-#include "host/movie_list.h"
-#include "host/project_settings.h"
-#include "host/shape_masks.h"
-#include "host/stored_menu.h"
+#include "host/data/additional_files.h"
+#include "host/data/movie_list.h"
+#include "host/data/project_settings.h"
+#include "host/data/shape_masks.h"
+#include "host/data/stored_menu.h"
 
 namespace kelpo::build {
 

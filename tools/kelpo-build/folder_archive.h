@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/additional_files.h"
+#include "host/data/additional_files.h"
 
 namespace kelpo::build {
 

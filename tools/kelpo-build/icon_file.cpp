@@ -1,7 +1,7 @@
 // Splitting icon files into icon resources.
 #include "tools/kelpo-build/icon_file.h"
 
-#include "host/byte_stream.h"
+#include "host/data/byte_buffers.h"
 
 namespace kelpo::build {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/stored_menu.h"
+#include "host/data/stored_menu.h"
 #include "tools/kelpo-build/project_fields.h"
 
 namespace kelpo::build {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/movie_check.h"
+#include "host/data/movie_check.h"
 #include "platform/files.h"
 #include "tools/kelpo-build/folder_archive.h"
 #include "tools/kelpo-build/icon_file.h"

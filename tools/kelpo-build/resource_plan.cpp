@@ -2,9 +2,9 @@
 // the identity and ID resources stay raw.
 #include "tools/kelpo-build/resource_plan.h"
 
-#include "host/id_resource.h"
-#include "host/packed_container.h"
-#include "host/settings_stream.h"
+#include "host/data/id_resource.h"
+#include "host/data/packed_container.h"
+#include "host/data/settings_stream.h"
 #include "tools/kelpo-build/icon_file.h"
 
 namespace kelpo::build {

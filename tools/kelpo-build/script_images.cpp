@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "compiler/engine.h"
-#include "compiler/image.h"
+#include "compiler/machine/image.h"
 #include "compiler/compile_state.h"
 #include "compiler/script_stream.h"
 #include "runtime/errors.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/project_settings.h"
+#include "host/data/project_settings.h"
 #include "tools/kelpo-build/project_fields.h"
 
 namespace kelpo::build {

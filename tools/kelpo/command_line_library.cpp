@@ -3,7 +3,7 @@
 
 #include "corelib/classes.h"
 #include "corelib/globals.h"
-#include "corelib/registration.h"
+#include "corelib/registration_table.h"
 #include "syslib/classes.h"
 #ifdef _WIN32
 #include "devices/desktop_toy_class.h"

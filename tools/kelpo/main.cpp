@@ -25,9 +25,9 @@
 #endif
 
 #include "compiler/compile_state.h"
-#include "compiler/disassembler.h"
+#include "compiler/machine/disassembler.h"
 #include "compiler/engine.h"
-#include "compiler/image.h"
+#include "compiler/machine/image.h"
 #include "runtime/array.h"
 #include "runtime/atoms.h"
 #include "runtime/convert.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "host/byte_stream.h"
+#include "host/data/byte_buffers.h"
 #include "platform/files.h"
 #include "tools/kelpo-build/project_error.h"
 #include "tools/kelpo-build/project_reader.h"

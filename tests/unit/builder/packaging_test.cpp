@@ -8,14 +8,14 @@
 
 #include <filesystem>
 
-#include "host/additional_files.h"
-#include "host/byte_stream.h"
-#include "host/id_resource.h"
-#include "host/movie_list.h"
-#include "host/packed_container.h"
-#include "host/settings_stream.h"
-#include "host/shape_masks.h"
-#include "host/stored_menu.h"
+#include "host/data/additional_files.h"
+#include "host/data/byte_buffers.h"
+#include "host/data/id_resource.h"
+#include "host/data/movie_list.h"
+#include "host/data/packed_container.h"
+#include "host/data/settings_stream.h"
+#include "host/data/shape_masks.h"
+#include "host/data/stored_menu.h"
 #include "platform/files.h"
 #include "tools/movie-writer/movie_file.h"
 #include "tests/unit/builder/builder_test_support.h"

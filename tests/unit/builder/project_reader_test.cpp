@@ -3,7 +3,7 @@
 // the errors of malformed projects and missing inputs.
 #include <gtest/gtest.h>
 
-#include "compiler/image.h"
+#include "compiler/machine/image.h"
 #include "tests/unit/builder/builder_test_support.h"
 #include "tools/kelpo-build/project_error.h"
 #include "tools/kelpo-build/project_reader.h"

@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "host/byte_stream.h"
-#include "host/id_resource.h"
-#include "host/packed_container.h"
+#include "host/data/byte_buffers.h"
+#include "host/data/id_resource.h"
+#include "host/data/packed_container.h"
 #include "tests/unit/builder/builder_test_support.h"
 #include "tools/kelpo-build/icon_file.h"
 #include "tools/kelpo-build/resource_plan.h"

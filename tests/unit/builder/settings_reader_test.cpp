@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "host/byte_stream.h"
-#include "host/settings_stream.h"
+#include "host/data/byte_buffers.h"
+#include "host/data/settings_stream.h"
 #include "platform/files.h"
 #include "tests/unit/builder/builder_test_support.h"
 #include "tools/kelpo-build/resource_plan.h"

@@ -11,7 +11,7 @@
 #include "compiler/generator.h"
 #include "compiler/instruction_listing.h"
 #include "compiler/instructions.h"
-#include "compiler/opcodes.h"
+#include "compiler/machine/opcodes.h"
 #include "compiler/optimizer.h"
 #include "compiler/parser.h"
 #include "compiler/script_stream.h"

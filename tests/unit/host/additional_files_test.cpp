@@ -1,8 +1,8 @@
 // The appended additional-files archive: lookups, extraction, damage.
 #include <gtest/gtest.h>
 
-#include "host/additional_files.h"
-#include "host/byte_stream.h"
+#include "host/data/additional_files.h"
+#include "host/data/byte_buffers.h"
 #include "platform/files.h"
 #include "tests/unit/host/host_test_support.h"
 

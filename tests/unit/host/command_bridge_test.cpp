@@ -7,8 +7,8 @@
 
 #include "compiler/engine.h"
 #include "compiler/script_stream.h"
-#include "host/command_bridge.h"
-#include "host/project_data.h"
+#include "host/data/command_bridge.h"
+#include "host/data/project_data.h"
 #include "runtime/context.h"
 #include "runtime/errors.h"
 #include "runtime/strings.h"

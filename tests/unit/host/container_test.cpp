@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "host/byte_stream.h"
-#include "host/counted_text.h"
-#include "host/host_exceptions.h"
-#include "host/packed_container.h"
+#include "host/data/byte_buffers.h"
+#include "host/data/counted_text.h"
+#include "host/data/host_exceptions.h"
+#include "host/data/packed_container.h"
 #include "tests/unit/host/host_test_support.h"
 
 namespace kelpo::test {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "compiler/engine.h"
-#include "host/copy_data_call.h"
+#include "host/data/copy_data_call.h"
 
 namespace kelpo::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "host/failure_report.h"
+#include "host/data/failure_report.h"
 #include "platform/files.h"
 
 namespace kelpo::test {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/id_resource.h"
+#include "host/data/id_resource.h"
 #include "syslib/crypto_blocks.h"
 
 namespace kelpo::test {

@@ -1,7 +1,7 @@
 // Composing the instance folder's path.
 #include <gtest/gtest.h>
 
-#include "host/instance_folder.h"
+#include "host/data/instance_folder.h"
 
 namespace kelpo::test {
 namespace {

@@ -1,7 +1,7 @@
 // Command IDs of script menu items and the shortcuts of their captions.
 #include <gtest/gtest.h>
 
-#include "host/menu_commands.h"
+#include "host/data/menu_commands.h"
 
 namespace kelpo::test {
 namespace {

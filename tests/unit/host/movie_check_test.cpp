@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/movie_check.h"
+#include "host/data/movie_check.h"
 #include "tools/movie-writer/movie_file.h"
 
 using namespace kelpo::movies;

@@ -1,7 +1,7 @@
 // Movie information read by the host: headers, background, appended movies.
 #include <gtest/gtest.h>
 
-#include "host/movie_info.h"
+#include "host/data/movie_info.h"
 #include "platform/files.h"
 #include "tools/movie-writer/movie_file.h"
 #include "tests/unit/host/host_test_support.h"

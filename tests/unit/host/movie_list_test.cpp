@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "host/movie_list.h"
-#include "host/shape_masks.h"
+#include "host/data/movie_list.h"
+#include "host/data/shape_masks.h"
 #include "platform/files.h"
 #include "tests/unit/host/host_test_support.h"
 

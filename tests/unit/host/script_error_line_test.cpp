@@ -1,7 +1,7 @@
 // The one trace line a failed script run leaves.
 #include <gtest/gtest.h>
 
-#include "host/script_error_line.h"
+#include "host/data/script_error_line.h"
 
 namespace kelpo {
 namespace {

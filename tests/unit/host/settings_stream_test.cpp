@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "host/embedded_file.h"
-#include "host/host_exceptions.h"
-#include "host/settings_stream.h"
+#include "host/data/embedded_file.h"
+#include "host/data/host_exceptions.h"
+#include "host/data/settings_stream.h"
 #include "platform/files.h"
 #include "tests/unit/host/host_test_support.h"
 

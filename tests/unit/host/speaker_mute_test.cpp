@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "devices/mixer_device_win32.h"
-#include "host/speaker_mute.h"
+#include "host/projector/speaker_mute.h"
 
 namespace kelpo::test {
 namespace {

@@ -1,8 +1,8 @@
 // Stored menus.
 #include <gtest/gtest.h>
 
-#include "host/byte_stream.h"
-#include "host/stored_menu.h"
+#include "host/data/byte_buffers.h"
+#include "host/data/stored_menu.h"
 
 namespace kelpo::test {
 namespace {

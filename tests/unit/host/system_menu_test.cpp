@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/system_menu.h"
+#include "host/projector/system_menu.h"
 
 namespace kelpo::test {
 namespace {

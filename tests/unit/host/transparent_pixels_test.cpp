@@ -3,7 +3,7 @@
 // bounds read from movie variables.
 #include <gtest/gtest.h>
 
-#include "host/transparent_pixels.h"
+#include "host/data/transparent_pixels.h"
 
 namespace kelpo::test {
 namespace {

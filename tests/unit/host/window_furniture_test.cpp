@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/drop_target_win32.h"
-#include "host/menu_drawing_hook_win32.h"
-#include "host/status_bar_win32.h"
-#include "host/tray_icon_win32.h"
+#include "host/widgets/drop_target_win32.h"
+#include "host/widgets/menu_drawing_hook_win32.h"
+#include "host/widgets/status_bar_win32.h"
+#include "host/widgets/tray_icon_win32.h"
 
 namespace kelpo::test {
 namespace {

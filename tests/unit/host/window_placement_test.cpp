@@ -2,8 +2,8 @@
 // correction, as plain arithmetic.
 #include <gtest/gtest.h>
 
-#include "host/frame_styles.h"
-#include "host/window_placement.h"
+#include "host/data/frame_styles.h"
+#include "host/data/window_placement.h"
 
 namespace kelpo::test {
 namespace {

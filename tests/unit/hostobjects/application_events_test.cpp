@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/engine.h"
-#include "host/host_events.h"
+#include "host/data/host_events.h"
 #include "hostobjects/application_events.h"
 #include "runtime/atoms.h"
 #include "tests/unit/test_support.h"

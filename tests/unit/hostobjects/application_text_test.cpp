@@ -2,7 +2,7 @@
 // path, registry names from scripts and region files.
 #include <gtest/gtest.h>
 
-#include "host/project_data.h"
+#include "host/data/project_data.h"
 #include "hostobjects/base_path.h"
 #include "hostobjects/command_items.h"
 #include "hostobjects/region_file.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/engine.h"
-#include "host/host_events.h"
+#include "host/data/host_events.h"
 #include "hostobjects/trace_file.h"
 #include "platform/files.h"
 #include "runtime/trace.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "compiler/assembler.h"
-#include "compiler/disassembler.h"
-#include "compiler/image.h"
-#include "compiler/image_writer.h"
-#include "compiler/opcodes.h"
+#include "compiler/machine/assembler.h"
+#include "compiler/machine/disassembler.h"
+#include "compiler/machine/image.h"
+#include "compiler/machine/image_writer.h"
+#include "compiler/machine/opcodes.h"
 #include "runtime/atoms.h"
 #include "runtime/function.h"
 #include "tests/unit/machine/machine_support.h"

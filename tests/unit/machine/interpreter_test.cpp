@@ -4,9 +4,9 @@
 #include <iterator>
 #include <string>
 
-#include "compiler/dispatch_slots.h"
-#include "compiler/interpreter.h"
-#include "compiler/opcodes.h"
+#include "compiler/machine/dispatch_slots.h"
+#include "compiler/machine/interpreter.h"
+#include "compiler/machine/opcodes.h"
 #include "runtime/atoms.h"
 #include "runtime/call.h"
 #include "runtime/function.h"

@@ -1,7 +1,7 @@
 #include "tests/unit/machine/machine_support.h"
 
-#include "compiler/assembler.h"
-#include "compiler/interpreter.h"
+#include "compiler/machine/assembler.h"
+#include "compiler/machine/interpreter.h"
 #include "runtime/atoms.h"
 
 namespace kelpo::test {

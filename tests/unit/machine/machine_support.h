@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/image.h"
+#include "compiler/machine/image.h"
 #include "tests/unit/test_support.h"
 
 namespace kelpo::test {

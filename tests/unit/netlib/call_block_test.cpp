@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/copy_data_call.h"
+#include "host/data/copy_data_call.h"
 #include "netlib/call_block.h"
 
 namespace kelpo {
