@@ -4,7 +4,7 @@
 //
 // Local time is UTC minus one process-wide offset taken from the system
 // when the class is registered; there is no per-date daylight adjustment.
-// The calendar is computed by date_calendar.cpp, never by the system, so
+// The calendar is computed by platform/calendar.cpp, never by the system, so
 // every year in the time range works the same on every platform.
 #include "corelib/classes.h"
 #include "corelib/date_class.h"
@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "corelib/date_calendar.h"
 #include "corelib/date_parse.h"
+#include "platform/calendar.h"
 #include "platform/local_time.h"
 #include "runtime/class_kit.h"
 #include "runtime/convert.h"

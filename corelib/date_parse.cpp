@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "corelib/date_calendar.h"
+#include "platform/calendar.h"
 
 namespace kelpo {
 namespace {

@@ -1,4 +1,5 @@
-// Percent-encoding and -decoding (see uri_codec.h).
+// Percent-encoding and -decoding (see uri_codec.h); the escape of each
+// byte is platform/url_coding's.
 //
 // Code points are written in the classic UTF-8 form of up to six bytes,
 // and decoding accepts that form too; a decoded code point above 0x10FFFF
@@ -6,6 +7,8 @@
 #include "corelib/uri_codec.h"
 
 #include <cstring>
+
+#include "platform/url_coding.h"
 
 namespace kelpo {
 
@@ -15,32 +18,14 @@ const char kUriReserved[] = ";/?:@&=+$,#";
 
 namespace {
 
-const char kHex[] = "0123456789ABCDEF";
-
 bool InSet(const char* set, uint32_t c) {
     return c != 0 && c < 128 && strchr(set, static_cast<int>(c)) != nullptr;
 }
 
 void AppendEscape(TextBuffer* out, unsigned byte) {
-    char16_t escape[3] = {u'%', static_cast<char16_t>(kHex[byte >> 4]),
-                          static_cast<char16_t>(kHex[byte & 15])};
+    char16_t escape[3];
+    PercentEscape(byte, escape);
     out->Append(escape, 3);
-}
-
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
-
-// The byte of the escape "%XX" at text[at], or -1.
-int EscapedByte(const char16_t* text, uint32_t length, uint32_t at) {
-    if (at >= length || length - at < 3 || text[at] != u'%') return -1;
-    int high = HexDigit(text[at + 1]);
-    int low = HexDigit(text[at + 2]);
-    if (high < 0 || low < 0) return -1;
-    return high * 16 + low;
 }
 
 }  // namespace
@@ -80,7 +65,7 @@ bool UriDecode(const char16_t* text, uint32_t length, bool keepReserved, TextBuf
             continue;
         }
         uint32_t start = i;
-        int b = EscapedByte(text, length, i);
+        int b = PercentEscapedByte(text, length, i);
         if (b < 0) return false;
         i += 2;
         uint32_t point;
@@ -93,7 +78,7 @@ bool UriDecode(const char16_t* text, uint32_t length, bool keepReserved, TextBuf
             if (count < 2 || count > 6) return false;
             point = static_cast<uint32_t>(b) & (0xFFu >> (count + 1));
             for (int k = 1; k < count; ++k) {
-                int next = EscapedByte(text, length, i + 1);
+                int next = PercentEscapedByte(text, length, i + 1);
                 if (next < 0 || (next & 0xC0) != 0x80) return false;
                 i += 3;
                 point = (point << 6) | (static_cast<uint32_t>(next) & 0x3F);

@@ -1,13 +1,9 @@
 // Conversions between value kinds, the number text forms and typeof.
 //
 // Invariants kept here:
-// - Number text is read by one scanner (ScanNumber) and written by one
-//   formatter per kind (IntegerToString, FormatFloatG), so every build reads
-//   and writes the same texts: no runtime-library number grammar ("inf",
-//   "nan", hex floats) and no float text of one runtime library only ("1.#INF").
-// - Decimal text becomes a double through std::from_chars, which rounds
-//   correctly and never depends on the process locale; integer digit runs
-//   too long for 64 bits are rounded exactly (ties to even) here.
+// - Number text is read and written by platform/number_text (one scanner
+//   per form, one formatter per kind, none of them locale-dependent), so
+//   the engine and the movie player read and write the same texts.
 // - Fixed texts are static Strings over literals; numbers and names give
 //   collected strings.
 // - Conversions that reach script code (toString and valueOf of objects)
@@ -17,9 +13,7 @@
 #include "runtime/convert.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "runtime/array.h"
@@ -30,13 +24,6 @@
 #include "runtime/gc.h"
 #include "runtime/native.h"
 #include "runtime/strings.h"
-
-// Float text goes through the C99 printf of both C libraries: glibc, and
-// mingw-w64's own implementation, which libstdc++ selects for C++ code.
-// The Microsoft runtime's printf would write "1e+006" and "1.#INF".
-#if defined(__MINGW32__) && (!defined(__USE_MINGW_ANSI_STDIO) || __USE_MINGW_ANSI_STDIO == 0)
-#error "number formatting must use mingw-w64's C99 printf (__USE_MINGW_ANSI_STDIO=1)"
-#endif
 
 namespace kelpo {
 namespace {
@@ -76,268 +63,12 @@ struct ContextBuffer {
     }
 };
 
-inline bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-inline bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// Digit value of a character in radixes up to 36; -1 for anything else.
-inline int DigitValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'z') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'Z') return c - u'A' + 10;
-    return -1;
-}
-
-inline bool IsDigitOf(char16_t c, int radix) {
-    int d = DigitValue(c);
-    return d >= 0 && d < radix;
-}
-
 // Two's complement reinterpretation (well defined, unlike a narrowing cast
 // before C++20).
 inline int64_t AsSigned(uint64_t u) {
     int64_t s;
     memcpy(&s, &u, sizeof s);
     return s;
-}
-
-// ---- Exact conversion of long digit runs ------------------------------------
-
-// An unsigned integer big enough to decide the double nearest to any digit
-// run: once it passes 2^1025 the nearest double is +infinity whatever
-// follows, so accumulation stops there ("saturated").
-struct BigNatural {
-    static constexpr int kLimbs = 34;  // 1088 bits
-    uint32_t limb[kLimbs];
-    int used = 0;
-    bool saturated = false;
-
-    void MulAdd(uint32_t radix, uint32_t digit) {
-        if (saturated) return;
-        uint64_t carry = digit;
-        for (int i = 0; i < used; ++i) {
-            uint64_t t = static_cast<uint64_t>(limb[i]) * radix + carry;
-            limb[i] = static_cast<uint32_t>(t);
-            carry = t >> 32;
-        }
-        if (carry != 0) {
-            if (used == kLimbs) {
-                saturated = true;
-                return;
-            }
-            limb[used++] = static_cast<uint32_t>(carry);
-        }
-        if (BitLength() > 1025) saturated = true;
-    }
-
-    int BitLength() const {
-        if (used == 0) return 0;
-        uint32_t top = limb[used - 1];
-        int bits = 0;
-        while (top != 0) {
-            ++bits;
-            top >>= 1;
-        }
-        return (used - 1) * 32 + bits;
-    }
-
-    bool Bit(int n) const { return n >= 0 && ((limb[n / 32] >> (n % 32)) & 1u) != 0; }
-
-    bool AnyBitBelow(int n) const {
-        for (int i = 0; i < n; ++i) {
-            if (Bit(i)) return true;
-        }
-        return false;
-    }
-
-    // The nearest double, ties to even.
-    double ToDouble() const {
-        if (saturated) return HUGE_VAL;
-        int length = BitLength();
-        if (length == 0) return 0.0;
-        uint64_t mantissa = 0;  // the top 53 bits (fewer when the value is short)
-        int taken = length < 53 ? length : 53;
-        for (int i = 0; i < taken; ++i)
-            mantissa = (mantissa << 1) | (Bit(length - 1 - i) ? 1u : 0u);
-        int shift = length - taken;  // bits below the mantissa
-        if (shift > 0) {
-            bool half = Bit(shift - 1);
-            bool sticky = AnyBitBelow(shift - 1);
-            if (half && (sticky || (mantissa & 1u) != 0)) {
-                ++mantissa;
-                if (mantissa == (uint64_t{1} << 53)) {
-                    mantissa >>= 1;
-                    ++shift;
-                }
-            }
-        }
-        return std::ldexp(static_cast<double>(mantissa), shift);
-    }
-};
-
-// ---- The number scanner ------------------------------------------------------
-
-// What ScanNumber found at the front of a text.
-struct NumberScan {
-    int result;  // 0 no digits, 1 Integer, 2 overflow to Float
-    int radix;   // the radix actually used
-    bool negative;
-    const char16_t* numberStart;  // after white space and sign, before any "0x"
-    const char16_t* end;          // first character not consumed
-    int64_t integer;
-    double number;
-};
-
-NumberScan ScanNumber(const char16_t* text, int radix) {
-    NumberScan scan{};
-    const char16_t* p = text;
-    while (IsSpace(*p)) ++p;
-    if (*p == u'+' || *p == u'-') {
-        scan.negative = *p == u'-';
-        ++p;
-        while (IsSpace(*p)) ++p;
-    }
-    scan.numberStart = p;
-    bool hexPrefix = p[0] == u'0' && (p[1] == u'x' || p[1] == u'X');
-    if (radix == 0) {
-        if (hexPrefix) {
-            radix = 16;
-            p += 2;
-        } else {
-            radix = p[0] == u'0' ? 8 : 10;
-        }
-    } else if (radix == 16 && hexPrefix) {
-        p += 2;
-    }
-    scan.radix = radix;
-
-    const char16_t* digits = p;
-    // The magnitude of the most negative Integer has no positive twin.
-    const uint64_t limit = scan.negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-    const uint64_t unsignedRadix = static_cast<uint64_t>(radix > 0 ? radix : 1);
-    uint64_t magnitude = 0;
-    bool overflow = false;
-    while (IsDigitOf(*p, radix)) {
-        uint64_t d = static_cast<uint64_t>(DigitValue(*p));
-        if (!overflow) {
-            if (magnitude > (limit - d) / unsignedRadix) {
-                overflow = true;
-            } else {
-                magnitude = magnitude * unsignedRadix + d;
-            }
-        }
-        ++p;
-    }
-    if (p == digits) {
-        scan.result = 0;
-        scan.end = text;
-        return scan;
-    }
-    scan.end = p;
-    if (overflow) {
-        BigNatural big;
-        for (const char16_t* q = digits; q != p && !big.saturated; ++q) {
-            big.MulAdd(static_cast<uint32_t>(radix), static_cast<uint32_t>(DigitValue(*q)));
-        }
-        double value = big.ToDouble();
-        scan.result = 2;
-        scan.number = scan.negative ? -value : value;
-        return scan;
-    }
-    scan.result = 1;
-    scan.integer = scan.negative ? AsSigned(0 - magnitude) : AsSigned(magnitude);
-    // Below 2^63 every magnitude converts with a single rounding.
-    double value = static_cast<double>(magnitude);
-    scan.number = scan.negative ? -value : value;
-    return scan;
-}
-
-// Decimal syntax after an optional sign: digits with an optional point (at
-// least one digit on either side), then an optional exponent whose letter
-// is e, E, d or D followed by an optional sign and at least one digit.
-// Converts the span without its sign; false when no digit was found.
-bool ConvertUnsignedDecimal(const char16_t* p, const char16_t** end, double* out) {
-    // The significant digits are copied into a fixed buffer with an adjusted
-    // exponent. Digits beyond what can influence rounding are folded into
-    // one trailing non-zero digit, so any length of text fits.
-    constexpr int kKeptDigits = 780;
-    char buffer[kKeptDigits + 2 + 24];
-    int kept = 0;
-    bool droppedNonZero = false;
-    int64_t exponentAdjust = 0;  // power of ten to apply to the kept digits
-    bool sawDigit = false;
-    bool leading = true;  // still in leading zeros
-
-    auto takeDigit = [&](char16_t c, bool afterPoint) {
-        sawDigit = true;
-        if (leading && c == u'0') {
-            if (afterPoint) --exponentAdjust;
-            return;
-        }
-        leading = false;
-        if (kept < kKeptDigits) {
-            buffer[kept++] = static_cast<char>(c);
-            if (afterPoint) --exponentAdjust;
-        } else {
-            if (c != u'0') droppedNonZero = true;
-            if (!afterPoint) ++exponentAdjust;
-        }
-    };
-
-    const char16_t* q = p;
-    while (IsDecimalDigit(*q)) takeDigit(*q++, false);
-    if (*q == u'.') {
-        const char16_t* afterPoint = q + 1;
-        if (sawDigit || IsDecimalDigit(*afterPoint)) {
-            q = afterPoint;
-            while (IsDecimalDigit(*q)) takeDigit(*q++, true);
-        }
-    }
-    if (!sawDigit) {
-        *end = p;
-        return false;
-    }
-    int64_t exponent = 0;
-    if (*q == u'e' || *q == u'E' || *q == u'd' || *q == u'D') {
-        const char16_t* e = q + 1;
-        bool negativeExponent = false;
-        if (*e == u'+' || *e == u'-') {
-            negativeExponent = *e == u'-';
-            ++e;
-        }
-        if (IsDecimalDigit(*e)) {
-            while (IsDecimalDigit(*e)) {
-                // Saturate far beyond the double range; the value is then
-                // zero or infinite whatever the digits.
-                if (exponent < 100000000) exponent = exponent * 10 + (*e - u'0');
-                ++e;
-            }
-            if (negativeExponent) exponent = -exponent;
-            q = e;
-        }
-    }
-    *end = q;
-    if (kept == 0) {
-        *out = 0.0;
-        return true;
-    }
-    if (droppedNonZero) {
-        // Stands for the dropped digits: just above the kept ones.
-        buffer[kept++] = '1';
-        --exponentAdjust;
-    }
-    int64_t total = exponent + exponentAdjust;
-    int length = kept;
-    length += snprintf(buffer + kept, sizeof buffer - static_cast<size_t>(kept), "e%lld",
-                       static_cast<long long>(total));
-    double value = 0.0;
-    std::from_chars_result r = std::from_chars(buffer, buffer + length, value);
-    if (r.ec == std::errc::result_out_of_range) {
-        // The value is kept-digits × 10^total: its decimal magnitude tells
-        // overflow from underflow.
-        value = total + kept - 1 > 0 ? HUGE_VAL : 0.0;
-    }
-    *out = value;
-    return true;
 }
 
 inline bool IsPrimitiveTag(ValueTag tag) {
@@ -442,40 +173,14 @@ int ToBoolean(ScriptContext* context, const Value& value) {
     }
 }
 
-// The rules (ScanNumber): white space, one optional sign, white space; radix
-// 0 picks 16 after "0x"/"0X" (skipped), 8 after a leading '0', else 10, and
-// radix 16 also skips "0x"; then the longest run of digits of the radix
-// ('a'-'z' and 'A'-'Z' are 10 to 35). A run whose magnitude fits 64 bits
-// (2^63 included when negative) gives 1 with the Integer and its double;
-// a longer one gives 2 with the nearest double, ties to even, in every
-// radix. No digits give 0 with *end = text.
+// The rules are ScanNumber's (platform/number_text.h).
 int ParseNumberText(ScriptContext* context, const char16_t* text, const char16_t** end, int radix,
                     double* floatOut, int64_t* integerOut) {
-    NumberScan scan = ScanNumber(text, radix);
+    NumberScan<char16_t> scan = ScanNumber(text, radix);
     if (end != nullptr) *end = scan.end;
     if (floatOut != nullptr) *floatOut = scan.result == 0 ? 0.0 : scan.number;
     if (integerOut != nullptr) *integerOut = scan.result == 1 ? scan.integer : 0;
     return scan.result;
-}
-
-bool ParseDecimalText(const char16_t* text, const char16_t** end, double* out) {
-    const char16_t* p = text;
-    while (IsSpace(*p)) ++p;
-    bool negative = false;
-    if (*p == u'+' || *p == u'-') {
-        negative = *p == u'-';
-        ++p;
-    }
-    double value = 0.0;
-    const char16_t* stop = p;
-    if (!ConvertUnsignedDecimal(p, &stop, &value)) {
-        *end = text;
-        *out = 0.0;
-        return false;
-    }
-    *end = stop;
-    *out = negative ? -value : value;
-    return true;
 }
 
 namespace {
@@ -483,12 +188,12 @@ namespace {
 // ToNumber of the code units of a String (a NUL ends the text early, as
 // the conversion works on a terminated copy).
 Value NumberOfText(const char16_t* text) {
-    NumberScan scan = ScanNumber(text, 0);
+    NumberScan<char16_t> scan = ScanNumber(text, 0);
     if (scan.result == 0) {
         // No integer digits: the text may still start with a point (".5").
         double value = 0.0;
         const char16_t* stop = nullptr;
-        if (!ConvertUnsignedDecimal(scan.numberStart, &stop, &value)) return MakeNaN();
+        if (!ScanUnsignedDecimal(scan.numberStart, &stop, &value)) return MakeNaN();
         return MakeFloat(scan.negative ? -value : value);
     }
     char16_t next = *scan.end;
@@ -497,7 +202,7 @@ Value NumberOfText(const char16_t* text) {
     if (decimalTail && scan.radix != 16) {
         double value = 0.0;
         const char16_t* stop = nullptr;
-        ConvertUnsignedDecimal(scan.numberStart, &stop, &value);
+        ScanUnsignedDecimal(scan.numberStart, &stop, &value);
         return MakeFloat(scan.negative ? -value : value);
     }
     if (scan.result == 2) return MakeFloat(scan.number);
@@ -627,39 +332,9 @@ Value StaticText(ScriptContext* context, const char16_t* text) {
     return NewStaticString(context, text, length);
 }
 
-int FormatInteger(int64_t value, char* text) {
-    char digits[24];
-    int n = sizeof digits;
-    uint64_t magnitude =
-        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        digits[--n] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) digits[--n] = '-';
-    int length = static_cast<int>(sizeof digits) - n;
-    memcpy(text, digits + n, static_cast<size_t>(length));
-    return length;
-}
-
 Value IntegerToString(ScriptContext* context, int64_t value) {
     char digits[24];
     return StringOfDigits(context, digits, FormatInteger(value, digits));
-}
-
-int FormatFloatG(double value, char* buffer, size_t size) {
-    if (size == 0) return 0;
-    int length;
-    if (std::isnan(value)) {
-        // printf writes "nan" or "-nan" depending on the library and the
-        // sign bit; the language has one text for not-a-number.
-        length = snprintf(buffer, size, "NaN");
-    } else {
-        length = snprintf(buffer, size, "%g", value);
-    }
-    if (length < 0) length = 0;
-    if (static_cast<size_t>(length) >= size) length = static_cast<int>(size - 1);
-    return length;
 }
 
 Value FloatToString(ScriptContext* context, double value) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/number_text.h"
 #include "runtime/context.h"
 
 namespace kelpo {
@@ -28,25 +29,21 @@ Value ToPrimitive(ScriptContext* context, const Value& value, int hint);
 Value ToString(ScriptContext* context, const Value& value);
 Value ToObject(ScriptContext* context, const Value& value);
 
-// Parses the integer prefix of NUL-terminated text (see the .cpp for the
-// rules). Returns 0 when no digit was read, 1 with an Integer result, 2 when
-// the integer overflowed and the result is the Float in *floatOut.
+// Parses the integer prefix of NUL-terminated text by ScanNumber's rules
+// (platform/number_text.h). Returns 0 when no digit was read, 1 with an
+// Integer result, 2 when the integer overflowed and the result is the Float
+// in *floatOut.
 int ParseNumberText(ScriptContext* context, const char16_t* text, const char16_t** end, int radix,
                     double* floatOut, int64_t* integerOut);
 
-// The standard decimal conversion: optional white space and sign, digits
-// with an optional point, an optional exponent introduced by e, E, d or D.
-// Returns false (and *end = text) when nothing was consumed.
-bool ParseDecimalText(const char16_t* text, const char16_t** end, double* out);
+// The standard decimal conversion (optional white space and sign, digits
+// with an optional point, an optional exponent introduced by e, E, d or D)
+// is ParseDecimalText of platform/number_text.h.
 
-// Texts of numbers: Integers in decimal, Floats through "%g".
+// Texts of numbers: Integers in decimal (FormatInteger), Floats through
+// "%g" (FormatFloatG), both of platform/number_text.h.
 Value IntegerToString(ScriptContext* context, int64_t value);
-// The decimal text of an Integer into a buffer of at least 24 bytes (no
-// terminator); returns its length.
-int FormatInteger(int64_t value, char* text);
 Value FloatToString(ScriptContext* context, double value);
-// "%g" text of a double into a buffer of at least 32 bytes; returns length.
-int FormatFloatG(double value, char* buffer, size_t size);
 
 // The truncation of a double toward zero, reduced modulo 2^64 into the
 // signed range when it does not fit; infinities and not-a-number give 0.

@@ -1,9 +1,8 @@
 # Unit tests of Number formatting, the Date calendar and parser, the
-# platform's clock, time zone and INI files, and value serialisation.
+# platform's INI files, and value serialisation.
 kelpo_add_test(number_date_tests
     unit/test_support.cpp
     unit/corelib/date_calendar_test.cpp
-    unit/corelib/local_time_test.cpp
     unit/corelib/number_format_test.cpp
     unit/corelib/profile_test.cpp
     unit/corelib/value_serialise_test.cpp

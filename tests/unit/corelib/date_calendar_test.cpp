@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "corelib/date_calendar.h"
 #include "corelib/date_parse.h"
+#include "platform/calendar.h"
 
 namespace kelpo {
 namespace {

@@ -1,10 +1,10 @@
-// Calendar arithmetic (see date_calendar.h).
+// Calendar arithmetic (see calendar.h).
 //
 // Days and years are computed in doubles as the classic definitions do
 // (DayFromYear, the 365.2425-day year estimate, the cumulative month-start
 // tables); only values already known to be small (a year within a million
 // years, a month index 0 to 11) are ever converted to integers.
-#include "corelib/date_calendar.h"
+#include "platform/calendar.h"
 
 #include <cmath>
 
