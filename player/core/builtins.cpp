@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/number_text.h"
 #include "player/core/builtins.h"
 #include "player/core/display_list.h"
 #include "player/core/action_operators.h"
@@ -402,7 +403,7 @@ Value GlobalParseInt(Interpreter& in, const Value&, std::vector<Value>& args) {
     int radix =
         std::isfinite(radixArg) && std::fabs(radixArg) < 100 ? static_cast<int>(radixArg) : 0;
     size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && IsNumberSpace(s[i])) ++i;
     bool negative = i < s.size() && s[i] == '-';
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
     if ((radix == 16 || args.size() < 2) && i + 1 < s.size() && s[i] == '0' &&
@@ -411,22 +412,14 @@ Value GlobalParseInt(Interpreter& in, const Value&, std::vector<Value>& args) {
         i += 2;
     }
     if (radix < 2 || radix > 36) return Number(NAN);
-    double value = 0;
-    bool any = false;
-    for (; i < s.size(); ++i) {
-        int c = std::tolower(static_cast<unsigned char>(s[i]));
-        int digit = std::isdigit(c) ? c - '0' : (c >= 'a' && c <= 'z') ? c - 'a' + 10 : 99;
-        if (digit >= radix) break;
-        value = value * radix + digit;
-        any = true;
-    }
-    return Number(any ? (negative ? -value : value) : NAN);
+    NumberScan<char> digits = ScanDigits(s.c_str() + i, radix, negative);
+    return Number(digits.result != 0 ? digits.number : NAN);
 }
 
 Value GlobalParseFloat(Interpreter& in, const Value&, std::vector<Value>& args) {
     std::string s = TextArg(in, args, 0);
     const char* begin = s.c_str();
-    while (std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+    while (IsNumberSpace(*begin)) ++begin;
     size_t n = 0;
     while (begin[n] && std::strchr("+-.0123456789eE", begin[n])) ++n;
     std::string digits(begin, n);

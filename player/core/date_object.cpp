@@ -1,52 +1,39 @@
 // Date: a time in milliseconds since 1970 (UTC) read back in local time.
 // new Date() is now, new Date(ms) that time, new Date(year, month[, date,
 // hours, minutes, seconds, ms]) a local time (months count from 0).
-#include <chrono>
+//
+// Fields come from the platform's calendar and the zone's bias on each
+// date (daylight time included), never from the C runtime's time
+// conversions, so every year in the time range reads the same everywhere.
 #include <cmath>
-#include <ctime>
 
+#include "platform/calendar.h"
+#include "platform/local_time.h"
 #include "player/core/builtins.h"
 
 namespace kelpo::player {
 
 namespace {
 
-// Times further than this from 1970 are not dates.
-constexpr double kMaxTime = 8.64e15;
-
-bool LocalFields(double time, std::tm& fields) {
-    if (!std::isfinite(time) || std::fabs(time) > kMaxTime) return false;
-    std::time_t seconds = static_cast<std::time_t>(std::floor(time / 1000));
-#ifdef _WIN32
-    return localtime_s(&fields, &seconds) == 0;
-#else
-    return localtime_r(&seconds, &fields) != nullptr;
-#endif
+// The local fields of a time; false when it is not a date.
+bool LocalFields(double time, DateFields& fields) {
+    if (!InTimeRange(time)) return false;
+    fields = SplitTime(time - LocalTimeBiasMsAt(time));
+    return true;
 }
 
-double NowMilliseconds() {
-    return std::floor(std::chrono::duration<double, std::milli>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count());
-}
-
-// Local fields to a time; NaN when they are out of range.
+// Local fields to a time; NaN when they are out of range. Fields count
+// whole (fractions truncated toward zero), the milliseconds apart from the
+// others, and years 0 to 99 are 1900 to 1999.
 double FromLocal(double year, double month, double date, double hours, double minutes,
                  double seconds, double milliseconds) {
     for (double v : {year, month, date, hours, minutes, seconds, milliseconds})
         if (!std::isfinite(v) || std::fabs(v) > 1e6) return NAN;
     if (year >= 0 && year <= 99) year += 1900;
-    std::tm fields{};
-    fields.tm_year = static_cast<int>(year) - 1900;
-    fields.tm_mon = static_cast<int>(month);
-    fields.tm_mday = static_cast<int>(date);
-    fields.tm_hour = static_cast<int>(hours);
-    fields.tm_min = static_cast<int>(minutes);
-    fields.tm_sec = static_cast<int>(seconds);
-    fields.tm_isdst = -1;
-    std::time_t made = std::mktime(&fields);
-    if (made == static_cast<std::time_t>(-1)) return NAN;
-    return static_cast<double>(made) * 1000 + std::trunc(milliseconds);
+    double local = ComposeTime(std::trunc(year), std::trunc(month), std::trunc(date),
+                               std::trunc(hours), std::trunc(minutes), std::trunc(seconds), 0);
+    double time = UtcOfLocalTime(local) + std::trunc(milliseconds);
+    return InTimeRange(time) ? time : NAN;
 }
 
 Object* DatePrototype(Player& player) {
@@ -62,16 +49,16 @@ Object* DatePrototype(Player& player) {
     return prototype->second.object;
 }
 
-Value MakeDate(Interpreter& in, const Value&, std::vector<Value>& args) {
+Value ConstructDate(Interpreter& in, const Value&, std::vector<Value>& args) {
     Object* date = NewObject(in.player);
     if (!date) return Undefined();
     date->className = "Date";
     date->proto = DatePrototype(in.player);
     if (args.empty()) {
-        date->time = NowMilliseconds();
+        date->time = std::floor(SystemTimeMs());
     } else if (args.size() == 1) {
         double time = std::trunc(NumberArg(in, args, 0));
-        date->time = std::fabs(time) <= kMaxTime ? time : NAN;
+        date->time = InTimeRange(time) ? time : NAN;
     } else {
         auto field = [&](size_t i, double fallback) {
             return i < args.size() ? NumberArg(in, args, i) : fallback;
@@ -95,25 +82,24 @@ Value DateGetTime(Interpreter&, const Value& self, std::vector<Value>&) {
 Value DateSetTime(Interpreter& in, const Value& self, std::vector<Value>& args) {
     if (std::isnan(TimeOf(self))) return Number(NAN);
     double time = std::trunc(NumberArg(in, args, 0));
-    self.object->time = std::fabs(time) <= kMaxTime ? time : NAN;
+    self.object->time = InTimeRange(time) ? time : NAN;
     return Number(self.object->time);
 }
 
 enum Field { kYear, kMonth, kDate, kDay, kHours, kMinutes, kSeconds, kMilliseconds };
 
 Value LocalField(const Value& self, Field field) {
-    double time = TimeOf(self);
-    std::tm fields{};
-    if (!LocalFields(time, fields)) return Number(NAN);
+    DateFields fields{};
+    if (!LocalFields(TimeOf(self), fields)) return Number(NAN);
     switch (field) {
-        case kYear: return Number(fields.tm_year + 1900);
-        case kMonth: return Number(fields.tm_mon);
-        case kDate: return Number(fields.tm_mday);
-        case kDay: return Number(fields.tm_wday);
-        case kHours: return Number(fields.tm_hour);
-        case kMinutes: return Number(fields.tm_min);
-        case kSeconds: return Number(fields.tm_sec);
-        case kMilliseconds: return Number(time - std::floor(time / 1000) * 1000);
+        case kYear: return Number(static_cast<double>(fields.year));
+        case kMonth: return Number(fields.month);
+        case kDate: return Number(fields.date);
+        case kDay: return Number(fields.weekDay);
+        case kHours: return Number(fields.hours);
+        case kMinutes: return Number(fields.minutes);
+        case kSeconds: return Number(fields.seconds);
+        case kMilliseconds: return Number(fields.ms);
     }
     return Number(NAN);
 }
@@ -140,7 +126,7 @@ Value DateGetYear(Interpreter&, const Value& self, std::vector<Value>&) {
 }  // namespace
 
 void InstallDate(Player& player, Object* global) {
-    Object* constructor = Method(player, global, "Date", MakeDate);
+    Object* constructor = Method(player, global, "Date", ConstructDate);
     Object* prototype = NewObject(player);
     if (!constructor || !prototype) return;
     prototype->proto = player.objectPrototype;

@@ -3,9 +3,9 @@
 // removed instances are freed and, now and then, unreachable objects; the
 // host is asked to repaint only when something drawn changed.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "platform/url_coding.h"
 #include "player/core/builtins.h"
 #include "player/core/clip_events.h"
 #include "player/core/display_list.h"
@@ -58,28 +58,6 @@ Instance* Target(Player* player, const std::string& target) {
     return ResolveTarget(*player, nullptr, target.empty() ? "/" : target);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-std::string UrlDecode(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 &&
-                   HexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 void ApplyLoadVariables(Player& player) {
     Instance* root = RootOf(player, 0);
     if (!root || !root->variables) return;
@@ -89,8 +67,11 @@ void ApplyLoadVariables(Player& player) {
         if (end == std::string::npos) end = player.loadVariables.size();
         std::string pair = player.loadVariables.substr(start, end - start);
         size_t equals = pair.find('=');
-        std::string name = UrlDecode(pair.substr(0, equals));
-        std::string value = equals == std::string::npos ? "" : UrlDecode(pair.substr(equals + 1));
+        std::string name = DecodeFormText(pair.data(), std::min(equals, pair.size()));
+        std::string value =
+            equals == std::string::npos
+                ? ""
+                : DecodeFormText(pair.data() + equals + 1, pair.size() - equals - 1);
         if (!name.empty()) root->variables->members[name] = String(value);
         start = end + 1;
     }

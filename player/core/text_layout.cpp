@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/number_text.h"
 #include "player/core/geometry.h"
 #include "player/core/action_operators.h"
 
@@ -46,7 +47,7 @@ bool DecodeEntity(const std::string& name, std::string& out) {
             if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
                       : std::isdigit(static_cast<unsigned char>(c))))
                 return false;
-        code = static_cast<uint32_t>(std::stoul(digits, nullptr, hex ? 16 : 10));
+        code = static_cast<uint32_t>(ScanDigits(digits.c_str(), hex ? 16 : 10, false).integer);
         if (code == 0 || code > 0x10FFFF) return false;
     } else {
         return false;

@@ -1,11 +1,11 @@
-// Value constructors and the movie language's conversions.
+// Value constructors and the movie language's conversions. Number text is
+// read and written by platform/number_text, whatever locale the host set.
 #include "player/core/values.h"
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
+#include "platform/number_text.h"
 
 namespace kelpo::player {
 
@@ -75,29 +75,36 @@ std::string NumberToString(double n) {
     if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
     if (n == 0) return "0";
     char text[40];
-    std::snprintf(text, sizeof text, "%.15g", n);
-    return text;
+    return std::string(text, static_cast<size_t>(FormatFloatDigits(n, 15, text, sizeof text)));
 }
 
+// Number text as movies write it: surrounding white space, then "0x" and
+// hexadecimal digits, a signed "Infinity", or decimal text with an
+// optional sign, point and "e" exponent, and nothing else.
 double StringToNumber(const std::string& text, int version) {
     size_t start = 0, end = text.size();
-    while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (start < end && IsNumberSpace(text[start])) ++start;
+    while (end > start && IsNumberSpace(text[end - 1])) --end;
     if (start == end) return version >= 7 ? NAN : 0;
     std::string body = text.substr(start, end - start);
-    if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
-        char* stop = nullptr;
-        unsigned long long value = std::strtoull(body.c_str() + 2, &stop, 16);
-        return *stop == 0 ? static_cast<double>(value) : NAN;
+    const char* p = body.c_str();
+    const char* bodyEnd = p + body.size();
+    if (body.size() > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        NumberScan<char> scan = ScanDigits(p + 2, 16, false);
+        return scan.result != 0 && scan.end == bodyEnd ? scan.number : NAN;
     }
     if (body == "Infinity" || body == "+Infinity") return INFINITY;
     if (body == "-Infinity") return -INFINITY;
-    // strtod also reads "inf", "nan" and hex floats, which the language does not.
+    // The scanner also reads "d" exponents, which this language does not.
     for (char c : body)
-        if (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr("+-.eE", c)) return NAN;
-    char* stop = nullptr;
-    double value = std::strtod(body.c_str(), &stop);
-    return *stop == 0 ? value : NAN;
+        if (!(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E')
+            return NAN;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    double value = 0;
+    const char* stop = p;
+    if (!ScanUnsignedDecimal(p, &stop, &value) || stop != bodyEnd) return NAN;
+    return negative ? -value : value;
 }
 
 bool ToBoolean(const Value& v, int version) {
@@ -167,7 +174,7 @@ long ArrayIndex(const std::string& name) {
     for (char c : name)
         if (c < '0' || c > '9') return -1;
     if (name.size() > 1 && name[0] == '0') return -1;
-    return std::strtol(name.c_str(), nullptr, 10);
+    return static_cast<long>(ScanDigits(name.c_str(), 10, false).integer);
 }
 
 }  // namespace kelpo::player

@@ -1,10 +1,14 @@
 // Built-ins movies commonly use: array sorting and splicing,
-// String.fromCharCode, isFinite, inverse trigonometry, Key and Mouse fed by
-// the host's key input, and Date in local time. Each case runs a frame's
+// String.fromCharCode, isFinite, inverse trigonometry, number texts (also
+// under a locale with a decimal comma), Key and Mouse fed by the host's key
+// input, and Date in local time, before 1970 too. Each case runs a frame's
 // actions and compares what they trace.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 
 #include "tests/unit/player/player_test_support.h"
 
@@ -173,6 +177,205 @@ TEST(BuiltinsTest, DateReadsLocalFieldsBack) {
          "push 0, r:1, 'getFullYear'; callMethod; trace",
          {"NaN"}},
     });
+}
+
+// new Date(year, month, date, hours, minutes, seconds, ms) in register 1,
+// then every local field traced. Noon stays clear of the hours daylight
+// time skips or repeats, so the fields come back in any zone.
+std::string LocalDateFields(const std::string& reversedFields, int count) {
+    std::string actions = "push " + reversedFields + ", " + std::to_string(count) +
+                          ", 'Date'; newObject; storeRegister 1; pop; ";
+    for (const char* getter : {"getFullYear", "getMonth", "getDate", "getDay", "getHours",
+                               "getMinutes", "getSeconds", "getMilliseconds"})
+        actions += std::string("push 0, r:1, '") + getter + "'; callMethod; trace; ";
+    return actions;
+}
+
+TEST(BuiltinsTest, DatesBeforeAndAfter1970) {
+    RunCases({
+        {"the last millisecond before 1970",
+         LocalDateFields("999, 59, 59, 23, 31, 11, 1969", 7),
+         {"1969", "11", "31", "3", "23", "59", "59", "999"}},
+        {"mid-century", LocalDateFields("7, 30, 12, 15, 5, 1950", 6),
+         {"1950", "5", "15", "4", "12", "30", "7", "0"}},
+        {"the first year of Windows file times", LocalDateFields("12, 1, 0, 1601", 4),
+         {"1601", "0", "1", "1", "12", "0", "0", "0"}},
+        {"a proleptic Gregorian date", LocalDateFields("12, 4, 6, 1000", 4),
+         {"1000", "6", "4", "5", "12", "0", "0", "0"}},
+        {"years before year 1", LocalDateFields("12, 1, 2, -50", 4),
+         {"-50", "2", "1", "3", "12", "0", "0", "0"}},
+        {"years 0 to 99 are the 1900s", LocalDateFields("12, 1, 0, 5", 4),
+         {"1905", "0", "1", "0", "12", "0", "0", "0"}},
+        {"months and dates roll over into 1969", LocalDateFields("12, 0, 12, 1969", 4),
+         {"1969", "11", "31", "3", "12", "0", "0", "0"}},
+        {"fractions are cut", LocalDateFields("12.9, 29.5, 1.9, 1960.5", 4),
+         {"1960", "1", "29", "1", "12", "0", "0", "0"}},
+        {"after 2038", LocalDateFields("12, 28, 1, 2100", 4),
+         {"2100", "1", "28", "0", "12", "0", "0", "0"}},
+        {"a time before 1970",
+         "push -1, 1, 'Date'; newObject; storeRegister 1; pop; "
+         "push 0, r:1, 'getTime'; callMethod; trace; "
+         "push 0, r:1, 'getMilliseconds'; callMethod; trace",
+         {"-1", "999"}},
+        {"the earliest time",
+         "push -8.64e15, 1, 'Date'; newObject; storeRegister 1; pop; "
+         "push 0, r:1, 'getTime'; callMethod; trace; "
+         "push 0, r:1, 'getFullYear'; callMethod; trace; "
+         "push 0, r:1, 'getMonth'; callMethod; trace",
+         {"-8.64e+15", "-271821", "3"}},
+        {"fields beyond the time range are not a date",
+         "push 1, 0, 300000, 3, 'Date'; newObject; storeRegister 1; pop; "
+         "push 0, r:1, 'getTime'; callMethod; trace",
+         {"NaN"}},
+    });
+}
+
+#if !defined(_WIN32)
+// Local times in a zone with daylight time: the bias of each date counts,
+// before 1970 too.
+TEST(BuiltinsTest, DatesFollowTheZoneOnEachDate) {
+    const struct {
+        const char* zone;
+        ScriptCase script;
+    } cases[] = {
+        {"Europe/Berlin",
+         {"winter", "push 12, 15, 0, 2024, 4, 'Date'; newObject; storeRegister 1; pop; push 0, r:1, 'getTime'; callMethod; trace",
+          {"1705316400000"}}},
+        {"Europe/Berlin",
+         {"summer", "push 12, 15, 6, 2024, 4, 'Date'; newObject; storeRegister 1; pop; push 0, r:1, 'getTime'; callMethod; trace",
+          {"1721037600000"}}},
+        {"America/New_York",
+         {"summer before 1970",
+          "push 12, 1, 6, 1950, 4, 'Date'; newObject; storeRegister 1; pop; push 0, r:1, 'getTime'; callMethod; trace",
+          {"-615456000000"}}},
+        {"America/New_York",
+         {"winter before 1970",
+          "push 12, 15, 0, 1950, 4, 'Date'; newObject; storeRegister 1; pop; push 0, r:1, 'getTime'; callMethod; trace",
+          {"-629881200000"}}},
+        {"Europe/Berlin",
+         {"an hour before 1970 is 1970 here",
+          "push -3600000, 1, 'Date'; newObject; storeRegister 1; pop; "
+          "push 0, r:1, 'getFullYear'; callMethod; trace; "
+          "push 0, r:1, 'getMonth'; callMethod; trace; "
+          "push 0, r:1, 'getDate'; callMethod; trace; "
+          "push 0, r:1, 'getHours'; callMethod; trace",
+          {"1970", "0", "1", "0"}}},
+    };
+    const char* saved = getenv("TZ");
+    const std::string previous = saved != nullptr ? saved : "";
+    for (const auto& c : cases) {
+        setenv("TZ", c.zone, 1);
+        SCOPED_TRACE(c.zone);
+        RunCases({c.script});
+    }
+    if (saved != nullptr) {
+        setenv("TZ", previous.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+}
+#endif
+
+// Sets LC_NUMERIC to a locale whose decimal point is a comma, when the
+// system has one, for as long as it lives.
+class CommaLocale {
+public:
+    CommaLocale() {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
+                                 "fr_FR.utf8", "German_Germany.1252", "French_France.1252"}) {
+            if (std::setlocale(LC_NUMERIC, name) != nullptr &&
+                std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+                active_ = true;
+                return;
+            }
+        }
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, "C"); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+};
+
+// Texts to numbers and back, in the forms movies write them; the same
+// under any locale (a decimal comma is no point).
+TEST(BuiltinsTest, NumberTexts) {
+    struct TextCase {
+        const char* text;
+        const char* number;  // the number's text
+        int version;
+    };
+    const TextCase kTexts[] = {
+        {"12", "12", 7},
+        {" \t\n12\r ", "12", 7},
+        {"-1.5e3", "-1500", 7},
+        {"+.5", "0.5", 7},
+        {"5.", "5", 7},
+        {"0.1", "0.1", 7},
+        {"123456789012345678", "1.23456789012346e+17", 7},
+        {"1e400", "Infinity", 7},
+        {"-1e-400", "0", 7},
+        {"-Infinity", "-Infinity", 7},
+        {"0x1F", "31", 7},
+        {"0XfF", "255", 7},
+        {"0xFFFFFFFFFFFFFFFF", "1.84467440737096e+19", 7},
+        {"1,5", "NaN", 7},
+        {"1e", "NaN", 7},
+        {"1d5", "NaN", 7},
+        {".", "NaN", 7},
+        {"0x", "NaN", 7},
+        {"0x1.5", "NaN", 7},
+        {"12abc", "NaN", 7},
+        {"inf", "NaN", 7},
+        {"\xC2\xA0" "12", "NaN", 7},
+        {"", "NaN", 7},
+        {"", "0", 6},
+    };
+    const struct {
+        const char* name;
+        const char* actions;
+        std::vector<std::string> traces;
+    } kFunctions[] = {
+        {"parseInt",
+         "push '  -0x1A', 1, 'parseInt'; callFunction; trace; "
+         "push 36, 'z', 2, 'parseInt'; callFunction; trace; "
+         "push '12px', 1, 'parseInt'; callFunction; trace; "
+         "push '0x', 1, 'parseInt'; callFunction; trace",
+         {"-26", "35", "12", "NaN"}},
+        {"parseFloat",
+         "push '3.14abc', 1, 'parseFloat'; callFunction; trace; "
+         "push '\t-2.5e2x', 1, 'parseFloat'; callFunction; trace; "
+         "push '3,14', 1, 'parseFloat'; callFunction; trace",
+         {"3.14", "-250", "3"}},
+        {"numbers as text",
+         "push 1, 3; divide; trace; push 1, 2; divide; push 1; add; trace; "
+         "push -1.5e-7; trace; push 'x', 1.25; add2; trace",
+         {"0.333333333333333", "1.5", "-1.5e-07", "x1.25"}},
+    };
+    // Movies are built before the locale changes: the assembler reads
+    // its operands with the C library.
+    std::vector<std::pair<std::vector<uint8_t>, std::vector<std::string>>> movies;
+    for (const TextCase& c : kTexts)
+        movies.push_back({ScriptMovie(std::string("push '") + c.text + "'; toNumber; trace",
+                                      c.version),
+                          {c.number}});
+    for (const auto& f : kFunctions) movies.push_back({ScriptMovie(f.actions), f.traces});
+    auto runAll = [&](const char* locale) {
+        for (size_t i = 0; i < movies.size(); ++i) {
+            SCOPED_TRACE(i < std::size(kTexts) ? std::string("text '") + kTexts[i].text + "'"
+                                               : kFunctions[i - std::size(kTexts)].name);
+            SCOPED_TRACE(locale);
+            PlayerFixture fixture;
+            ASSERT_TRUE(fixture.Load(movies[i].first));
+            EXPECT_EQ(movies[i].second, fixture.recorded().traces);
+        }
+    };
+    runAll("C locale");
+    CommaLocale comma;
+    if (comma.active()) runAll("decimal comma");
 }
 
 TEST(BuiltinsTest, NewDateIsNow) {
