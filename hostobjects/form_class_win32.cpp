@@ -79,10 +79,10 @@ struct FormState {
     Value self{};
     FormOptions options;
     Value onExit{};
-    std::unique_ptr<FormWindow> window;  // the open form, or null
+    framework::WindowPtr<FormWindow> window;  // the open form, or null
     // The window of the run before: its last handler (onExit) may still be
     // running when the form is shown again.
-    std::unique_ptr<FormWindow> retired;
+    framework::WindowPtr<FormWindow> retired;
     std::string returnText;
     bool hasReturn = false;
     bool released = false;
@@ -139,7 +139,7 @@ Value Show(ScriptContext* context, NativeClass* klass, FormState* state, Value* 
     state->hasReturn = false;
     state->returnText.clear();
     state->retired = std::move(state->window);
-    state->window = std::make_unique<FormWindow>(state->options, ModelessEnded, state);
+    state->window = framework::MakeWindow<FormWindow>(state->options, ModelessEnded, state);
     if (!modal) {
         if (!state->window->OpenModeless(owner)) state->window.reset();
         return MakeUndefined();

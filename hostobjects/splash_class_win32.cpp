@@ -38,7 +38,7 @@ const MemberRow kProperties[] = {
 };
 
 struct SplashState {
-    std::unique_ptr<SplashWindow> window;
+    framework::WindowPtr<SplashWindow> window;
     ScriptContext* engine = nullptr;  // the engine that opened the window
     Value onFSCommand = MakeNull();
     Value onTimeout = MakeNull();
@@ -94,7 +94,7 @@ void OpenSplash(ScriptContext* context, NativeClass* klass, Value* args, Value* 
     SplashWindow::Callbacks callbacks;
     callbacks.fsCommand = OnSplashCommand;
     callbacks.timeout = OnSplashTimeout;
-    auto window = std::make_unique<SplashWindow>(callbacks);
+    auto window = framework::MakeWindow<SplashWindow>(callbacks);
     const int width = static_cast<int>(IntegerArg(args, 1, 0));
     const int height = static_cast<int>(IntegerArg(args, 2, 0));
     const bool topmost = HasArg(args, 3) && ToBoolean(context, args[3]);

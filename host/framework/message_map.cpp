@@ -3,14 +3,16 @@
 
 namespace kelpo::framework {
 
-const MessageEntry* FindMessageEntry(const MessageMap* map, UINT message, WPARAM wParam) {
+bool EntryTakes(const MessageEntry& entry, UINT message, WPARAM wParam) {
+    if (entry.message != message) return false;
     UINT id = LOWORD(wParam);
+    return !entry.onCommand || (id >= entry.firstId && id <= entry.lastId);
+}
+
+const MessageEntry* FindMessageEntry(const MessageMap* map, UINT message, WPARAM wParam) {
     for (; map; map = map->base) {
         for (size_t i = 0; i < map->count; ++i) {
-            const MessageEntry& entry = map->entries[i];
-            if (entry.message != message) continue;
-            if (entry.onCommand && (id < entry.firstId || id > entry.lastId)) continue;
-            return &entry;
+            if (EntryTakes(map->entries[i], message, wParam)) return &map->entries[i];
         }
     }
     return nullptr;

@@ -4,6 +4,8 @@
 // created by others (subclassed controls) and our own are handled alike.
 #include "host/framework/window.h"
 
+#include "platform/assertions.h"
+
 namespace kelpo::framework {
 
 namespace {
@@ -27,7 +29,12 @@ bool RegisterFrameworkClass(const char* name, UINT style, HICON icon, WNDPROC pr
 
 }  // namespace
 
-Window::~Window() { Destroy(); }
+Window::~Window() {
+    // A derived class that answers WM_DESTROY would miss it now.
+    KELPO_ASSERT(hwnd_ == nullptr || originalProc_ != nullptr ||
+                 FindMessageEntry(map_, WM_DESTROY, 0) == nullptr);
+    Destroy();
+}
 
 Window* Window::FromHandle(HWND hwnd) {
     return hwnd ? static_cast<Window*>(GetPropA(hwnd, kObjectProperty)) : nullptr;
@@ -35,6 +42,7 @@ Window* Window::FromHandle(HWND hwnd) {
 
 void Window::Attach(HWND hwnd) {
     hwnd_ = hwnd;
+    map_ = GetMessageMap();
     SetPropA(hwnd, kObjectProperty, this);
 }
 
@@ -83,13 +91,21 @@ LRESULT Window::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-    const MessageEntry* entry = FindMessageEntry(GetMessageMap(), message, wParam);
-    if (!entry) return DefaultProc(message, wParam, lParam);
-    if (entry->onCommand) {
-        (this->*entry->onCommand)(LOWORD(wParam));
-        return 0;
+    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
+        for (size_t i = 0; i < map->count; ++i) {
+            const MessageEntry& entry = map->entries[i];
+            if (!EntryTakes(entry, message, wParam)) continue;
+            if (entry.onCommand) {
+                (this->*entry.onCommand)(LOWORD(wParam));
+                return 0;
+            }
+            if (entry.onMessage) return (this->*entry.onMessage)(wParam, lParam);
+            LRESULT result = 0;
+            if ((this->*entry.onMessageOrPass)(wParam, lParam, &result)) return result;
+            // Passed on: the next entry for it, or the default procedure.
+        }
     }
-    return (this->*entry->onMessage)(wParam, lParam);
+    return DefaultProc(message, wParam, lParam);
 }
 
 LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

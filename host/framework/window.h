@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <utility>
+
 #include "host/framework/message_map.h"
 
 namespace kelpo::framework {
@@ -13,6 +16,9 @@ namespace kelpo::framework {
 class Window {
 public:
     Window() = default;
+    // Destroys a window still there, but without the derived class's
+    // handling, which is gone by then: owners destroy the window first
+    // (WindowPtr does).
     virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -52,6 +58,25 @@ private:
 
     HWND hwnd_ = nullptr;
     WNDPROC originalProc_ = nullptr;  // set while subclassing
+    const MessageMap* map_ = nullptr;  // the most derived class's, from Attach on
 };
+
+// Owns a window object and destroys its window first, while the object is
+// still whole, so that the derived class's WM_DESTROY handling runs: once
+// the derived destructors have run, ~Window can reach only its own part.
+struct DestroyThenDelete {
+    template <class T>
+    void operator()(T* window) const {
+        window->Destroy();
+        delete window;
+    }
+};
+template <class T>
+using WindowPtr = std::unique_ptr<T, DestroyThenDelete>;
+
+template <class T, class... Args>
+WindowPtr<T> MakeWindow(Args&&... args) {
+    return WindowPtr<T>(new T(std::forward<Args>(args)...));
+}
 
 }  // namespace kelpo::framework

@@ -93,7 +93,7 @@ bool CProjectorApp::InitInstance() {
 
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kApplicationIcon));
     if (!CreateOwnerWindow(icon)) return false;
-    frame_ = std::make_unique<CMainFrame>();
+    frame_ = framework::MakeWindow<CMainFrame>();
     if (!frame_->CreateFrame(owner_, icon)) return false;
     SetAccelerators(LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kAccelerators)));
     SetMainWindow(frame_->Handle());

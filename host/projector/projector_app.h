@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/framework/application.h"
+#include "host/framework/window.h"
 #include "host/projector/main_frame.h"
 #include "host/projector/speaker_mute.h"
 
@@ -34,7 +35,7 @@ private:
     void StartMovie();
     void AddStartTrayIcon();
 
-    std::unique_ptr<CMainFrame> frame_;
+    framework::WindowPtr<CMainFrame> frame_;
     HWND owner_ = nullptr;
     bool installHook_ = false;
     bool socketsStarted_ = false;

@@ -1,5 +1,6 @@
-// The window framework: message maps and their inheritance, subclassing,
-// the message loop with idle turns and accelerators, modal dialogs from
+// The window framework: message maps and their inheritance, handlers that
+// pass a message on, windows destroyed with their objects, subclassing, the
+// message loop with idle turns and accelerators, modal dialogs from
 // templates, and the control container's failure codes.
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
         lastView = view;
     }
 
-private:
+public:
     static const MessageEntry kEntries[];
     static const MessageMap kMap;
 };
@@ -66,6 +67,60 @@ TEST(MessageMap, EntriesOfTheClassAndItsBaseAnswer) {
     EXPECT_EQ(client.right, barRect.right - barRect.left);
     frame.Destroy();
     EXPECT_EQ(nullptr, frame.Handle());
+}
+
+// A frame that answers kAnswer itself only for even wParams and passes the
+// rest on to TestFrame's entry; WM_ERASEBKGND it passes on to the default
+// procedure. It counts its WM_DESTROY.
+class PassingFrame : public TestFrame {
+public:
+    int* destroyed = nullptr;
+
+    bool OnEvenAnswer(WPARAM wParam, LPARAM, LRESULT* result) {
+        if (wParam % 2 != 0) return false;
+        *result = 1000 + static_cast<LRESULT>(wParam);
+        return true;
+    }
+    bool OnErase(WPARAM, LPARAM, LRESULT*) { return false; }
+    LRESULT OnDestroy(WPARAM, LPARAM) {
+        if (destroyed) ++*destroyed;
+        return 0;
+    }
+
+protected:
+    const MessageMap* GetMessageMap() const override { return &kMap; }
+
+private:
+    static const MessageEntry kEntries[];
+    static const MessageMap kMap;
+};
+
+const MessageEntry PassingFrame::kEntries[] = {
+    OnMessageOrPass(kAnswer, &PassingFrame::OnEvenAnswer),
+    OnMessageOrPass(WM_ERASEBKGND, &PassingFrame::OnErase),
+    OnMessage(WM_DESTROY, &PassingFrame::OnDestroy),
+};
+const MessageMap PassingFrame::kMap = MakeMessageMap(&TestFrame::kMap, PassingFrame::kEntries);
+
+TEST(MessageMap, HandlersThatPassLeaveTheMessageToTheBaseOrTheDefault) {
+    int destroyed = 0;
+    WindowPtr<PassingFrame> frame = MakeWindow<PassingFrame>();
+    frame->destroyed = &destroyed;
+    ASSERT_TRUE(frame->Create("KelpoPassingFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 0, 300, 200,
+                              nullptr, nullptr));
+    EXPECT_EQ(1002, SendMessageA(frame->Handle(), kAnswer, 2, 0));
+    EXPECT_EQ(43, SendMessageA(frame->Handle(), kAnswer, 3, 0));  // TestFrame's answer
+    HDC dc = GetDC(frame->Handle());
+    // The default procedure erases (the class has no brush: it answers 0).
+    EXPECT_EQ(0, SendMessageA(frame->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+    ReleaseDC(frame->Handle(), dc);
+
+    // Dropping the object while its window is open still runs the derived
+    // class's WM_DESTROY handling.
+    HWND hwnd = frame->Handle();
+    frame.reset();
+    EXPECT_EQ(1, destroyed);
+    EXPECT_FALSE(IsWindow(hwnd));
 }
 
 class ButtonHook : public Window {
