@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/assertions.h"
 #include "platform/heap_memory.h"
 #include "runtime/array.h"
 #include "runtime/array_index.h"
@@ -59,6 +60,8 @@ inline BlockHeader* EndHeader(GcChunk* chunk) {
 }
 
 void PushFree(GcHeap& heap, BlockHeader* h) {
+    // A free block holds its list link.
+    KELPO_ASSERT(SizeOf(h) >= sizeof(void*));
     void* block = BlockOf(h);
     int index = GcFreeListIndex(SizeOf(h));
     void** list = &heap.freeLists[index];
@@ -159,6 +162,7 @@ void* TakeWholeBlock(GcHeap& heap, size_t a) {
 void* HandOut(GcHeap& heap, void* block, size_t a) {
     BlockHeader* h = HeaderOf(block);
     size_t size = SizeOf(h);
+    KELPO_ASSERT(size >= a && a % kGcBlockHeader == 0 && (h->word & kMarkBit) == 0);
     void* rest = nullptr;
     if (size > a + kGcBlockHeader) {
         auto* header = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) + a);
@@ -338,7 +342,13 @@ void MarkStack(ScriptContext* context, Value* stackPointer) {
     if (context->stackBase == nullptr || stackPointer == nullptr) return;
     Value* last = context->stackBase + context->stackSlots - 1;
     for (Value* slot = stackPointer + 1; slot <= last; ++slot) {
+        // A frame record is four slots: return position, with-scope block,
+        // size information, caller's frame.
+        KELPO_ASSERT(slot->tag != ValueTag::FrameInfo);
         if (slot->tag == ValueTag::FrameLink) {
+            KELPO_ASSERT(slot + 3 <= last && slot[1].tag == ValueTag::FrameLink &&
+                         slot[2].tag == ValueTag::FrameInfo &&
+                         slot[3].tag == ValueTag::FrameLink);
             // Scanning upward, a frame record begins with its return-position
             // slot (a code position whose unit stays alive); the slot after
             // it holds the with-scope block.
@@ -661,6 +671,9 @@ void SweepHeap(ScriptContext* context) {
             heap.freeBytes += merged;
             h = next;
         }
+        // Blocks tile their chunk exactly: a size written wrong anywhere
+        // shows as a walk that overshoots the end.
+        KELPO_ASSERT(h == end);
     }
 
     for (size_t i = 0; i < sweep.late.count; ++i) {

@@ -9,6 +9,7 @@
 #include "compiler/machine/fast_arithmetic.h"
 #include "compiler/machine/fused_instructions.h"
 #include "compiler/machine/opcodes.h"
+#include "platform/assertions.h"
 #include "runtime/array.h"
 #include "runtime/array_index.h"
 #include "runtime/atoms.h"
@@ -289,10 +290,13 @@ void Execute(RunState* run) {
     const uint32_t* pc = run->pc;
 
 #define TOP (sp[1])
-#define PUSH(v)              \
-    do {                     \
-        Value pushed_ = (v); \
-        *sp-- = pushed_;     \
+// The verifier bounds every unit's depth and calls check the room for it,
+// so a push never passes the stack's base.
+#define PUSH(v)                                \
+    do {                                       \
+        Value pushed_ = (v);                   \
+        KELPO_ASSERT(sp >= ctx->stackBase);    \
+        *sp-- = pushed_;                       \
     } while (0)
 #define SYNC() (ctx->stackPointer = sp, ctx->savedCode = pc)
 #define JUMP_BY(d) (pc += static_cast<int32_t>(d))
@@ -1207,6 +1211,11 @@ void Execute(RunState* run) {
                     return;
                 }
                 DropHandlersOfFrame(ctx, run, F);
+                // The frame record the call built: caller, sizes, with-scope
+                // block, return position; the result above the stack pointer.
+                KELPO_ASSERT(F[0].tag == ValueTag::FrameLink && F[-1].tag == ValueTag::FrameInfo &&
+                             F[-2].tag == ValueTag::FrameLink && F[-3].tag == ValueTag::FrameLink);
+                KELPO_ASSERT(sp + 1 < F - 3);
                 Value result = TOP;
                 Value* caller = F[0].frame;
                 const uint32_t* back = static_cast<const uint32_t*>(F[-3].pointer);
