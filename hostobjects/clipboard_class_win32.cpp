@@ -17,7 +17,7 @@ namespace {
 // Texts longer than this are not put on the clipboard.
 constexpr size_t kMaxClipboardText = 64u << 20;
 
-enum Method { kCopyScreen, kCopyMovie, kCopyText, kPaste, kPasteBitmap };
+enum Method { kCopyBitmapScreen, kCopyBitmapMovie, kCopyText, kPaste, kPasteBitmap };
 const MemberRow kMethods[] = {
     {"copyBitmap_Screen",
      "copyBitmap_Screen([x, y, width, height]) -> Boolean: copies that part of the screen, "
@@ -133,14 +133,14 @@ Value PasteBitmap(ScriptContext* context) {
 int ClipboardMethod(ScriptContext* context, NativeClass*, void*, int member, Value* out,
                     Value* args) {
     switch (member) {
-        case kCopyScreen: {
+        case kCopyBitmapScreen: {
             RECT area = ArgumentRect(args);
             if (area.right <= area.left || area.bottom <= area.top)
                 area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
             *out = MakeBoolean(CopyBitmap(nullptr, area));
             break;
         }
-        case kCopyMovie: {
+        case kCopyBitmapMovie: {
             HWND player = ProjectorPlayerWindow();
             RECT area = ArgumentRect(args);
             if ((area.right <= area.left || area.bottom <= area.top) && player)
