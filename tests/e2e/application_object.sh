@@ -158,6 +158,32 @@ expect_value items.ini invoked yes
 windows reg query "HKCU\\Software\\$key\\Test\\Prefs" /v name > reg.out 2>&1 || true
 grep -q 'name.*REG_SZ.*Kelpo' reg.out || { cat reg.out; fail "the profile value is not in the registry"; }
 
+# ---- getAdditionalFile() as the first request: the whole archive comes out
+# (nested and empty folders, an empty file, a large compressible one) and
+# the "_extra" folder's path is the answer, also when asked again.
+new_case whole_archive
+movie --frames 2 --fscommand 2:quit -o movie.swf
+mkdir -p "extra/Data/Deep Folder" extra/Empty
+printf 'deep' > "extra/Data/Deep Folder/deep file.txt"
+printf 'top' > extra/top.txt
+: > extra/empty.txt
+head -c 300000 /dev/zero > extra/zeros.bin
+cat > init.kls <<'KLS'
+var whole = getAdditionalFile();
+var wholeTail = whole === null ? "null" : whole.substring(whole.indexOf("_extra"));
+var found = [];
+var names = ["top.txt", "empty.txt", "zeros.bin", "Data\\Deep Folder\\deep file.txt"];
+for (var i = 0; i < names.length; ++i) if (whole !== null && File.exists(whole + names[i])) found.push(names[i]);
+var foundList = found.join("|");
+var sameAgain = getAdditionalFile() == whole;
+DataFile.save("whole.ini", "wholeTail", "foundList", "sameAgain");
+KLS
+build '"movies": { "files": ["movie.swf"] }, "scripts": { "Initialize": "init.kls" }, "additionalFiles": "extra"'
+run
+expect_value whole.ini wholeTail '_extra\'
+expect_value whole.ini foundList 'top.txt|empty.txt|zeros.bin|Data\Deep Folder\deep file.txt'
+expect_value whole.ini sameAgain true
+
 # ---- associate: the type's icon and open command in HKEY_CLASSES_ROOT; a
 # free extension is bound to the type, one bound to another type stays.
 new_case associate
