@@ -11,7 +11,8 @@
 #include <cstdint>
 
 #include "compiler/script_stream.h"
-#include "runtime/context.h"
+#include "runtime/run_watch.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 

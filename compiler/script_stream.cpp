@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/context.h"
+#include "runtime/gc.h"
 #include "runtime/errors.h"
 
 namespace kelpo {

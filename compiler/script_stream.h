@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/context.h"
-#include "runtime/gc.h"
+#include "runtime/heap_api.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 

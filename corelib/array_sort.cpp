@@ -13,8 +13,9 @@
 
 #include "corelib/array_methods.h"
 #include "corelib/array_nodes.h"
-#include "corelib/callback_roots.h"
+#include "runtime/callback_roots.h"
 #include "runtime/call.h"
+#include "runtime/context.h"
 #include "runtime/convert.h"
 #include "runtime/array_index.h"
 #include "runtime/errors.h"

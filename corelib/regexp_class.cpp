@@ -5,7 +5,7 @@
 #include "corelib/regexp_class.h"
 
 #include "corelib/classes.h"
-#include "corelib/callback_roots.h"
+#include "runtime/callback_roots.h"
 #include "corelib/text_buffer.h"
 #include "runtime/atoms.h"
 #include "runtime/class_kit.h"

@@ -7,7 +7,7 @@
 // its text even after the input was edited in place.
 #include "corelib/regexp_class.h"
 
-#include "corelib/callback_roots.h"
+#include "runtime/callback_roots.h"
 #include "corelib/text_buffer.h"
 #include "runtime/array.h"
 #include "runtime/convert.h"

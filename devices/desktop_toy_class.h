@@ -1,7 +1,7 @@
 // Registration of DesktopToy, in the order of corelib/registration_order.def.
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -16,15 +16,9 @@
 
 #include <string>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "devices/desktop_toy_class.h"
 #include "devices/desktop_toy_motion.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/native_args.h"
 #include "syslib/engine_entry.h"
 #include "syslib/host_window_win32.h"
 #include "syslib/sprite_target.h"

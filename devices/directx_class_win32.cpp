@@ -9,12 +9,7 @@
 #include "devices/directx_classes.h"
 #include "devices/directx_com_win32.h"
 #include "devices/joystick_class_win32.h"
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/object.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

@@ -2,7 +2,7 @@
 // corelib/registration_order.def.
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

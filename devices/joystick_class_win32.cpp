@@ -7,14 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "devices/joystick_events.h"
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/object.h"
 
 namespace kelpo {
 namespace {

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "devices/directx_com_win32.h"
-#include "runtime/context.h"
-#include "runtime/value.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

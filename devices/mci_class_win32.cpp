@@ -12,18 +12,11 @@
 
 #include <string>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "devices/mci_class.h"
 #include "devices/mci_commands.h"
 #include "devices/mci_device_win32.h"
 #include "devices/mci_time_formats.h"
-#include "runtime/array.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
 #include "syslib/engine_entry.h"
 #include "syslib/host_window_win32.h"
 

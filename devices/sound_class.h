@@ -2,7 +2,7 @@
 // only), at their place in corelib/registration_order.def.
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -15,18 +15,10 @@
 
 #include <vector>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "devices/mixer_levels.h"
 #include "devices/sound_class.h"
 #include "devices/sound_mixer_win32.h"
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
 #include "syslib/engine_entry.h"
 
 namespace kelpo {

@@ -2,7 +2,7 @@
 // (activex_control_class_win32.cpp).
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -9,10 +9,7 @@
 #include "host/framework/control_host.h"
 #include "hostobjects/activex_control_class.h"
 #include "hostobjects/projector_port_win32.h"
-#include "runtime/class_kit.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/automation_win32.h"
 #include "syslib/host_window_win32.h"
 

@@ -2,7 +2,7 @@
 // order is the host's Application step).
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -24,11 +24,7 @@
 #include "hostobjects/registry_names.h"
 #include "hostobjects/trace_file.h"
 #include "platform/ansi.h"
-#include "runtime/array.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

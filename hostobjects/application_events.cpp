@@ -1,12 +1,7 @@
 #include "hostobjects/application_events.h"
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "host/data/host_events.h"
-#include "runtime/native_args.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/convert.h"
-#include "runtime/object.h"
 #include "syslib/engine_entry.h"
 
 namespace kelpo {
@@ -84,7 +79,7 @@ bool AskEventHandler(AppEvent event, std::string& answer) {
         roots.Push(request);
         Value args[2] = {MakeInteger(1), request};
         if (!CallValue(context, nullptr, &handler, 2, args)) return;
-        if (!ToBoolean(context, context->result)) return;
+        if (!ToBoolean(context, ContextResult(context))) return;
         Value value = MakeUndefined();
         if (!GetProperty(context, request.object, InternAtom(context, "value"), &value)) return;
         if (value.tag != ValueTag::String) return;

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

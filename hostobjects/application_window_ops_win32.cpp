@@ -10,9 +10,8 @@
 #include "host/data/window_messages.h"
 #include "hostobjects/projector_port_win32.h"
 #include "hostobjects/region_file.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 #include "platform/files.h"
-#include "runtime/convert.h"
 
 namespace kelpo {
 namespace {

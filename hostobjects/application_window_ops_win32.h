@@ -4,7 +4,7 @@
 // resource runs) these do nothing and report false.
 #pragma once
 
-#include "runtime/native.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

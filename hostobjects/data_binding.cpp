@@ -1,7 +1,7 @@
 #include "hostobjects/data_binding.h"
 
 #include "corelib/unit_case.h"
-#include "runtime/gc.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

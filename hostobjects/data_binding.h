@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

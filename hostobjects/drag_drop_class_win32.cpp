@@ -8,9 +8,7 @@
 #include "hostobjects/option_objects.h"
 #include "hostobjects/projector_port_win32.h"
 #include "medialib/image_objects_win32.h"
-#include "runtime/array.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

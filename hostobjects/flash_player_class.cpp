@@ -10,11 +10,7 @@
 #include "hostobjects/flash_player_data.h"
 #include "hostobjects/movie_text.h"
 #include "hostobjects/player_window.h"
-#include "runtime/atoms.h"
-#include "runtime/member.h"
-#include "runtime/class_kit.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

@@ -3,7 +3,7 @@
 // variables below that path are read.
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -7,7 +7,7 @@
 
 #include "hostobjects/data_binding.h"
 #include "hostobjects/player_port.h"
-#include "runtime/native.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

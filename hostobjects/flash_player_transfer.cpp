@@ -12,12 +12,7 @@
 #include "hostobjects/movie_to_window.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/object.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

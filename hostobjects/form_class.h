@@ -1,7 +1,7 @@
 // Registration of the Form class (form_class_win32.cpp).
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "host/data/project_data.h"
 #include "hostobjects/base_path.h"
 #include "hostobjects/control_dispatch_win32.h"
@@ -16,12 +16,6 @@
 #include "hostobjects/form_class.h"
 #include "hostobjects/form_window_win32.h"
 #include "hostobjects/projector_port_win32.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
 #include "syslib/engine_entry.h"
 
 namespace kelpo {

@@ -14,14 +14,9 @@
 #include "hostobjects/process_msg_win32.h"
 #include "hostobjects/projector_port_win32.h"
 #include "hostobjects/registry_names.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 #include "platform/files.h"
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
 #include "syslib/host_window_win32.h"
-#include "runtime/convert.h"
-#include "runtime/native.h"
 
 namespace kelpo {
 namespace {

@@ -3,11 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "corelib/callback_roots.h"
-#include "runtime/native_args.h"
-#include "runtime/call.h"
-#include "runtime/gc.h"
-#include "runtime/native.h"
+#include "runtime/script_api.h"
 #include "syslib/engine_entry.h"
 
 namespace kelpo {

@@ -2,7 +2,7 @@
 // the host's Menu step).
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -21,12 +21,7 @@
 #include "hostobjects/menu_events.h"
 #include "hostobjects/option_handlers.h"
 #include "hostobjects/projector_port_win32.h"
-#include "corelib/callback_roots.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/object.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {
@@ -365,7 +360,8 @@ void UpdateItem(HMENU menu, UINT id, const std::string& name) {
             value = MakeUndefined();
             std::string caption;
             if (GetProperty(context, state.object, InternAtom(context, "caption"), &value) &&
-                value.tag == ValueTag::String && BoundedAnsi(context, value, kMaxCaption, caption)) {
+                value.tag == ValueTag::String &&
+                BoundedAnsi(context, value, kMaxCaption, caption)) {
                 // Only the text: the item keeps its state, default mark and icon.
                 MENUITEMINFOA item{};
                 item.cbSize = sizeof item;

@@ -6,9 +6,7 @@
 #include "hostobjects/flash_player_classes.h"
 #include "hostobjects/flash_player_data.h"
 #include "hostobjects/movie_text.h"
-#include "runtime/class_kit.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

@@ -1,7 +1,6 @@
 #include "hostobjects/movie_text.h"
 
-#include "runtime/convert.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

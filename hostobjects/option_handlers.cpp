@@ -1,9 +1,6 @@
 #include "hostobjects/option_handlers.h"
 
-#include "corelib/callback_roots.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/errors.h"
+#include "runtime/script_api.h"
 #include "syslib/engine_entry.h"
 
 namespace kelpo {
@@ -81,7 +78,7 @@ bool CallOptionHandler(OptionSlot slot, const char* thisGlobal,
         for (int i = 1; i <= count; ++i) roots.Push(args[i]);
         if (!CallValue(context, &self, &handler, count + 1, args)) return;
         called = true;
-        if (result) result(context, context->result);
+        if (result) result(context, ContextResult(context));
     });
     return ok && called;
 }

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -7,8 +7,7 @@
 // them after the Application class, in this order, with their constants.
 #pragma once
 
-#include "runtime/class_kit.h"
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

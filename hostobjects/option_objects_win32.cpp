@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hostobjects/option_handlers.h"
-#include "runtime/atoms.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -4,7 +4,7 @@
 // global functions).
 #pragma once
 
-#include "runtime/registration.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

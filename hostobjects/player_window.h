@@ -4,8 +4,7 @@
 // property reads Null.
 #pragma once
 
-#include "runtime/context.h"
-#include "runtime/value.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -1,6 +1,6 @@
 #include "hostobjects/registry_names.h"
 
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

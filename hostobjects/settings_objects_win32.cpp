@@ -14,8 +14,7 @@
 #include "syslib/hot_key_text_win32.h"
 #include "hostobjects/option_objects.h"
 #include "hostobjects/projector_port_win32.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {
@@ -278,9 +277,9 @@ int InteractionProperty(ScriptContext* context, NativeClass*, void*, int member,
         if (member <= kExitKeys) {
             *io = MakeInteger(*words[member]);
         } else if (member == kHotKey) {
-            *io = AnsiString(context,
-                             HotKeyText(interaction.hotKeyCode, interaction.hotKeyModifiers,
-                                        HotKeyForm::kSettings));
+            *io =
+                AnsiString(context, HotKeyText(interaction.hotKeyCode, interaction.hotKeyModifiers,
+                                               HotKeyForm::kSettings));
         } else {
             *io = MakeBoolean((interaction.lockFlags & kLockBits[member - kDisableAltTab]) != 0);
         }
@@ -291,7 +290,8 @@ int InteractionProperty(ScriptContext* context, NativeClass*, void*, int member,
     } else if (member == kHotKey) {
         std::string text;
         uint16_t key = 0, modifiers = 0;
-        if (BoundedAnsi(context, *io, 127, text) && ParseHotKeyText(text, HotKeyForm::kSettings, &key, &modifiers)) {
+        if (BoundedAnsi(context, *io, 127, text) &&
+            ParseHotKeyText(text, HotKeyForm::kSettings, &key, &modifiers)) {
             interaction.hotKeyCode = key;
             interaction.hotKeyModifiers = modifiers;
         }

@@ -2,7 +2,7 @@
 // is the host's SplashWnd step).
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

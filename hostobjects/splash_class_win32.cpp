@@ -8,12 +8,7 @@
 #include "hostobjects/projector_port_win32.h"
 #include "hostobjects/splash_class.h"
 #include "hostobjects/splash_window_win32.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/native_args.h"
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "syslib/engine_entry.h"
 #include "syslib/host_window_win32.h"
 

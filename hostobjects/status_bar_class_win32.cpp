@@ -8,9 +8,7 @@
 
 #include "host/widgets/status_bar_win32.h"
 #include "hostobjects/option_objects.h"
-#include "runtime/array.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/data/host_events.h"
-#include "runtime/trace.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

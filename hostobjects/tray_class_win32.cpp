@@ -10,8 +10,7 @@
 #include "hostobjects/option_objects.h"
 #include "hostobjects/projector_port_win32.h"
 #include "hostobjects/tray_events.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

@@ -10,8 +10,7 @@
 #include <cstddef>
 
 #include "medialib/dib.h"
-#include "runtime/context.h"
-#include "runtime/value.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

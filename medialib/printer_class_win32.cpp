@@ -20,16 +20,7 @@
 #include "medialib/print_layout.h"
 #include "medialib/printer_job_win32.h"
 #include "medialib/printer_setup_win32.h"
-#include "corelib/callback_roots.h"
-#include "runtime/array.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
-#include "runtime/object.h"
-#include "runtime/strings.h"
-#include "runtime/trace.h"
+#include "runtime/script_api.h"
 #include "syslib/engine_entry.h"
 #include "syslib/font_object_win32.h"
 #include "syslib/host_window_win32.h"
@@ -206,7 +197,7 @@ void CallHandler(void* user, PrinterJob& job, PrintEvent event, int32_t page) {
         roots.Push(self);
         called = CallValue(context, &self, &handler, 2, args) != 0;
     });
-    if (!called) TraceLinef("Printer: %s", context->errorText);
+    if (!called) TraceLinef("Printer: %s", ContextErrorText(context));
     data->job = nullptr;
 }
 
@@ -703,8 +694,8 @@ int PrinterProperty(ScriptContext* context, NativeClass* klass, void* data, int 
         case kPageCount: {
             int32_t count = ToInt32(context, *io);
             job->info.minPage = 0;
-            job->info.maxPage = static_cast<int32_t>(
-                std::min<int64_t>(int64_t{count} - 1, kOpenLastPage - 1));
+            job->info.maxPage =
+                static_cast<int32_t>(std::min<int64_t>(int64_t{count} - 1, kOpenLastPage - 1));
             job->info.fromPage = 0;
             job->info.toPage = job->info.maxPage;
             break;

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "medialib/dib.h"
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

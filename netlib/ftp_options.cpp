@@ -1,9 +1,7 @@
 #include "netlib/ftp_options.h"
 
 #include "netlib/ftp_rules.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

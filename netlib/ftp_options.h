@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -9,19 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "netlib/classes.h"
 #include "netlib/inet_win32.h"
 #include "netlib/ipconfig_win32.h"
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
-#include "runtime/object.h"
 
 namespace kelpo {
 namespace {
@@ -116,7 +107,7 @@ bool RaiseEvent(ScriptContext* context, InetData* self, const Value& handler, Va
         roots.Push(receiver);
         for (int i = 1; i < count; ++i) roots.Push(args[i]);
         if (CallValue(context, &receiver, &function, count, args))
-            answer = ToBoolean(context, context->result) != 0;
+            answer = ToBoolean(context, ContextResult(context)) != 0;
     });
     return answer;
 }

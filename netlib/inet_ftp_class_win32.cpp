@@ -13,21 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "netlib/classes.h"
 #include "netlib/ftp_connection_win32.h"
 #include "netlib/ftp_options.h"
 #include "netlib/ftp_transfer_win32.h"
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
-#include "runtime/object.h"
-#include "runtime/strings.h"
 
 namespace kelpo {
 namespace {
@@ -99,26 +89,6 @@ bool PathArg(ScriptContext* context, const Value* args, int k, std::string* path
     return HasArg(args, k) && PathText(context, args[k], path);
 }
 
-// The context's outcome as it was before a handler ran: a handler's call
-// resets the result and error text of the run that started the transfer.
-class SavedOutcome {
-public:
-    explicit SavedOutcome(ScriptContext* context) : context_(context), result_(context->result) {
-        memcpy(errorText_, context->errorText, sizeof errorText_);
-    }
-    ~SavedOutcome() {
-        context_->result = result_;
-        memcpy(context_->errorText, errorText_, sizeof errorText_);
-    }
-    SavedOutcome(const SavedOutcome&) = delete;
-    SavedOutcome& operator=(const SavedOutcome&) = delete;
-
-private:
-    ScriptContext* context_;
-    Value result_;
-    char errorText_[kErrorTextSize];
-};
-
 struct ProgressCall {
     ScriptContext* context;
     InetFtpData* data;
@@ -146,7 +116,7 @@ bool ReportProgress(void* owner, uint64_t percent) {
         roots.Push(text);
         Value args[2] = {MakeInteger(1), text};
         if (!CallValue(context, &self, &handler, 2, args)) return;
-        goOn = ToBoolean(context, context->result) != 0;
+        goOn = ToBoolean(context, ContextResult(context)) != 0;
     });
     return goOn;
 }
@@ -287,9 +257,10 @@ void MarkInetFtp(NativeClass*, void* data) {
 const ClassSpec kInetFtpClass = {
     .name = "_InetFtp_",
     .text = u"[object Inet.Ftp]",
-    .about = "An FTP connection, made by Inet.openFtp(host [, port [, user, password [, passive "
-             "[, proxy [, proxyUser, proxyPassword]]]]]) or new _InetFtp_ with the same arguments; "
-             "no connection is made until connect().",
+    .about =
+        "An FTP connection, made by Inet.openFtp(host [, port [, user, password [, passive "
+        "[, proxy [, proxyUser, proxyPassword]]]]]) or new _InetFtp_ with the same arguments; "
+        "no connection is made until connect().",
     .methods = kMethods,
     .method = InetFtpMethod,
     .properties = kProperties,

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "corelib/date_calendar.h"
+#include "platform/calendar.h"
 #include "netlib/http_text.h"
 #include "netlib/inet_win32.h"
 #include "netlib/wininet_binding_win32.h"

@@ -7,14 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "netlib/classes.h"
 #include "netlib/ipconfig_win32.h"
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/errors.h"
-#include "runtime/native_args.h"
 
 namespace kelpo {
 namespace {

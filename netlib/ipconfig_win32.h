@@ -2,7 +2,7 @@
 #pragma once
 
 #include "netlib/interface_table.h"
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -13,11 +13,7 @@
 #include "netlib/classes.h"
 #include "netlib/mail_charsets.h"
 #include "platform/files.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

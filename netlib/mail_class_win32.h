@@ -3,7 +3,7 @@
 #pragma once
 
 #include "netlib/mail_message.h"
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -9,12 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/native_args.h"
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "netlib/winsock_start_win32.h"
 
 namespace kelpo {
@@ -226,22 +221,17 @@ bool ReportToHandler(MailExchange& exchange, MailReport kind, const std::string&
     if (handler.tag != ValueTag::Function) return true;
     // A call resets the context's result and error text; the method that
     // reports answers with its own result afterwards.
-    const Value savedResult = context->result;
-    char savedError[kErrorTextSize];
-    memcpy(savedError, context->errorText, sizeof savedError);
+    SavedOutcome saved(context);
     bool answer = false;
     CatchRaise(context, [&] {
         CallbackRoots roots(context);
         roots.Push(handler);
         roots.Push(exchange.self);
-        roots.Push(savedResult);
         Value args[3] = {MakeInteger(2), MakeInteger(kind), AnsiString(context, text)};
         roots.Push(args[2]);
         if (CallValue(context, &exchange.self, &handler, 3, args))
-            answer = ToBoolean(context, context->result) != 0;
+            answer = ToBoolean(context, ContextResult(context)) != 0;
     });
-    context->result = savedResult;
-    memcpy(context->errorText, savedError, sizeof savedError);
     return answer;
 }
 

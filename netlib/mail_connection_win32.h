@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

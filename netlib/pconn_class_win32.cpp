@@ -16,8 +16,7 @@
 
 #include "netlib/call_block.h"
 #include "netlib/classes.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 #include "syslib/host_window_win32.h"
 
 namespace kelpo {

@@ -15,10 +15,7 @@
 #include "netlib/mail_connection_win32.h"
 #include "netlib/smtp_replies.h"
 #include "netlib/winsock_start_win32.h"
-#include "runtime/class_kit.h"
-#include "runtime/errors.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

@@ -23,17 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "netlib/classes.h"
 #include "netlib/socket_window_win32.h"
 #include "netlib/winsock_start_win32.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/class_kit.h"
-#include "runtime/errors.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
-#include "runtime/object.h"
 #include "syslib/engine_entry.h"
 #include "syslib/string_stream.h"
 

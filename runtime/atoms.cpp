@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "runtime/context.h"
 #include "runtime/errors.h"
 
 namespace kelpo {

@@ -5,9 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/context.h"
+#include "runtime/value.h"
 
 namespace kelpo {
+
+// The cached atoms every context interns first, in this order.
+constexpr Atom kAtomProto = 0;
+constexpr Atom kAtomPrototype = 1;
+constexpr Atom kAtomToSource = 2;
+constexpr Atom kAtomToString = 3;
+constexpr Atom kAtomValueOf = 4;
 
 // The 32-bit name hash shared by atoms, the keyword table and object name
 // indexes: h = (h << 5) ^ (h >> 7) ^ (h >> 16) ^ byte, bytes unsigned.

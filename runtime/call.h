@@ -2,7 +2,7 @@
 // interpreter follows for X(...), new X(...) and a.name(...).
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/atoms.h"
+#include "runtime/context.h"
 #include "runtime/convert.h"
 
 namespace kelpo {

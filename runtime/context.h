@@ -11,11 +11,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/atoms.h"
+#include "runtime/heap_api.h"
+#include "runtime/run_watch.h"
 #include "runtime/value.h"
 
 namespace kelpo {
 
 struct CompiledFunction;
+struct ValueRoots;
 struct ErrorFrame;
 struct GcChunk;
 
@@ -33,10 +37,6 @@ using SourceLineAtFn = const char* (*)(ScriptContext* context, int* line);
 // it with the default engine options (the Function class builds functions
 // this way). 1 on success; on failure the message is in errorText.
 using SourceRunEntry = int (*)(ScriptContext* context, const char* text);
-
-// Debug hook: called by the interpreter with (code, argument); a non-zero
-// answer stops the run with "hook break %d".
-using DebugHook = int (*)(int code, void* argument);
 
 // A loaded code unit's word range and its collected record.
 struct CodeRange {
@@ -112,12 +112,6 @@ struct GcHeap {
 
 // Option bit 2 of `options`: warn when a script reads an unassigned global.
 constexpr uint32_t kWarnUndefinedVariableOption = 4;
-
-struct ValueRoots {
-    const Value* values;
-    size_t count;
-    ValueRoots* outer;
-};
 
 struct ScriptContext {
     void* userData;
@@ -232,13 +226,6 @@ struct ScriptContext {
     ValueRoots* valueRoots;
 };
 
-// The cached atoms every context interns first, in this order.
-constexpr Atom kAtomProto = 0;
-constexpr Atom kAtomPrototype = 1;
-constexpr Atom kAtomToSource = 2;
-constexpr Atom kAtomToString = 3;
-constexpr Atom kAtomValueOf = 4;
-
 // Context lifecycle. `NewContext` returns null when the context cannot be
 // created or when registering the built-in classes raised an error.
 ScriptContext* NewContext(int stackSlots, int unused, void* userData, uint32_t optionBit);
@@ -250,14 +237,5 @@ void SetDefaultInterpreterEntry(InterpreterEntry entry, FunctionNameAtFn functio
 
 // The compiler installs itself here; contexts created afterwards get it.
 void SetDefaultSourceRunEntry(SourceRunEntry entry);
-
-// Plain context allocation. With a context, failure writes "Out of memory"
-// and raises; with a null context, failure returns null.
-void* ContextAlloc(ScriptContext* context, size_t size);
-void* ContextCalloc(ScriptContext* context, size_t count, size_t size);
-void* ContextRealloc(ScriptContext* context, void* block, size_t size);
-void ContextFree(void* block);
-char* ContextStrDup(ScriptContext* context, const char* text);
-char16_t* ContextWcsDup(ScriptContext* context, const char16_t* text);
 
 }  // namespace kelpo

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/number_text.h"
-#include "runtime/context.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/context.h"
 #include "runtime/strings.h"
 
 namespace kelpo {

@@ -15,7 +15,7 @@
 
 #include <cstdarg>
 
-#include "runtime/context.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 

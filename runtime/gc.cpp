@@ -8,6 +8,7 @@
 #include "platform/heap_memory.h"
 #include "runtime/array.h"
 #include "runtime/array_index.h"
+#include "runtime/callback_roots.h"
 #include "runtime/errors.h"
 #include "runtime/function.h"
 #include "runtime/native.h"
@@ -347,8 +348,7 @@ void MarkStack(ScriptContext* context, Value* stackPointer) {
         KELPO_ASSERT(slot->tag != ValueTag::FrameInfo);
         if (slot->tag == ValueTag::FrameLink) {
             KELPO_ASSERT(slot + 3 <= last && slot[1].tag == ValueTag::FrameLink &&
-                         slot[2].tag == ValueTag::FrameInfo &&
-                         slot[3].tag == ValueTag::FrameLink);
+                         slot[2].tag == ValueTag::FrameInfo && slot[3].tag == ValueTag::FrameLink);
             // Scanning upward, a frame record begins with its return-position
             // slot (a code position whose unit stays alive); the slot after
             // it holds the with-scope block.
@@ -516,6 +516,8 @@ void GcNoteOutsideBytes(ScriptContext* context, size_t bytes) {
     // they are being dropped, collections keep the threshold's pace.
     context->heap.liveAllowance = 0;
 }
+
+size_t HeapLimit(const ScriptContext* context) { return context->heap.limit; }
 
 size_t GcRequestLimit(const ScriptContext* context) {
     size_t limit = context->heap.limit;

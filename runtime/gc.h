@@ -16,10 +16,9 @@
 #include <cstdint>
 
 #include "runtime/context.h"
+#include "runtime/heap_api.h"
 
 namespace kelpo {
-
-using GcFinalizer = void (*)(void* block);
 
 constexpr size_t kGcChunkSize = 102400;
 constexpr size_t kGcBlockHeader = 8;
@@ -29,18 +28,6 @@ constexpr size_t kGcDefaultThreshold = 0x200000;
 
 // Largest request the heap serves; larger ones raise "Out of memory".
 constexpr size_t kGcMaxRequest = size_t{1} << 29;
-
-// The largest request the context's heap could ever serve: kGcMaxRequest,
-// or less under a heap limit. Builders of long texts outside the heap check
-// against it, so that a text that could never become a String is out of
-// memory before it takes that much from the system.
-size_t GcRequestLimit(const ScriptContext* context);
-
-// What a native instance holds outside the heap (a stream's buffer, an open
-// file) counts like an allocation of `bytes`: a script that keeps dropping
-// such instances has them collected as often as if their weight lay on the
-// heap, instead of piling up outside it until memory or handles run out.
-void GcNoteOutsideBytes(ScriptContext* context, size_t bytes);
 
 // Whether the interpreter's next checkpoint should collect: the threshold
 // is the least allocation between collections (0 collects at every one).
@@ -68,7 +55,6 @@ void GcSetLateFinalizer(void* block);
 // 1 if the block was newly marked, 0 for null or an already marked block.
 int GcMark(void* block);
 bool GcIsMarked(const void* block);
-void GcMarkValue(const Value& value);
 void GcMarkObject(ScriptObject* object);
 
 // Marks from the roots (constants, globals, classForTag, the value stack

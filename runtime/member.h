@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "runtime/context.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 

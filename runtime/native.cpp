@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "runtime/atoms.h"
+#include "runtime/context.h"
+#include "runtime/gc.h"
 #include "runtime/object.h"
 
 namespace kelpo {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "runtime/context.h"
-#include "runtime/gc.h"
+#include "runtime/heap_api.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 

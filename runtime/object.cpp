@@ -1,4 +1,5 @@
 // Script objects: slots, the name index and the prototype walk.
+#include "runtime/member_hints.h"
 #include "runtime/object.h"
 
 #include <cstring>

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "runtime/context.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 
@@ -37,16 +37,6 @@ struct ScriptObject {
 };
 
 ScriptObject* NewObject(ScriptContext* context);
-
-// The own slot of `atom` when the context's member hint for the name points
-// at it (the slot where the name was last found in some object), else null.
-// Lookups try it first; the interpreter tries it inline.
-inline PropertySlot* HintedSlot(ScriptContext* context, ScriptObject* object, Atom atom) {
-    if (atom == kAtomProto) return nullptr;
-    uint32_t hint = context->memberHints[static_cast<uint32_t>(atom) % kMemberHintBuckets];
-    if (hint >= object->slotCount || object->slots[hint].atom != atom) return nullptr;
-    return &object->slots[hint];
-}
 
 int GetProperty(ScriptContext* context, ScriptObject* object, Atom atom, Value* out);
 void PutProperty(ScriptContext* context, ScriptObject* object, Atom atom, const Value& value);

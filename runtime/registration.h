@@ -6,7 +6,7 @@
 // interpreter entry.
 #pragma once
 
-#include "runtime/context.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 

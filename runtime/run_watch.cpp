@@ -1,6 +1,8 @@
 // The run watcher, stop and poll requests, and the interpreter's slow path.
 #include "runtime/run_watch.h"
 
+#include "runtime/context.h"
+
 #include "runtime/errors.h"
 
 namespace kelpo {
@@ -29,6 +31,21 @@ void RequestPoll(ScriptContext* context) {
 void RequestStop(ScriptContext* context) {
     context->attention.fetch_or(kAttentionStop, std::memory_order_relaxed);
 }
+
+HostRunScope::HostRunScope(ScriptContext* context) : context_(context), watcher_(nullptr) {
+    if (context->runDepth == 0) Begin();
+}
+
+void HostRunScope::Finish(bool completed) {
+    if (context_->runDepth == 0) End(completed);
+}
+
+RunNameScope::RunNameScope(ScriptContext* context, const char* name)
+    : context_(context), previous_(context->hostRunName) {
+    context->hostRunName = name;
+}
+
+RunNameScope::~RunNameScope() { context_->hostRunName = previous_; }
 
 void HostRunScope::Begin() {
     // A stop asked for after the last run ended is not meant for this one.

@@ -12,9 +12,13 @@
 
 #include <cstdint>
 
-#include "runtime/context.h"
+#include "runtime/value.h"
 
 namespace kelpo {
+
+// Debug hook: called by the interpreter with (code, argument); a non-zero
+// answer stops the run with "hook break %d".
+using DebugHook = int (*)(int code, void* argument);
 
 // Bits of ScriptContext::attention.
 constexpr uint32_t kAttentionBudget = 1;  // the run charges an instruction budget
@@ -54,14 +58,10 @@ class HostRunScope {
 public:
     // A call made while a run is going on (a sort comparator, a callback)
     // costs only the depth test: it is part of that run.
-    explicit HostRunScope(ScriptContext* context) : context_(context), watcher_(nullptr) {
-        if (context->runDepth == 0) Begin();
-    }
+    explicit HostRunScope(ScriptContext* context);
     // Reports the end once; the destructor reports a run that was abandoned
     // by an exception of the host's own as not completed.
-    void Finish(bool completed) {
-        if (context_->runDepth == 0) End(completed);
-    }
+    void Finish(bool completed);
     ~HostRunScope() {
         if (watcher_ != nullptr) Finish(false);
     }
@@ -80,11 +80,8 @@ private:
 // watcher reports a failed run under this name).
 class RunNameScope {
 public:
-    RunNameScope(ScriptContext* context, const char* name)
-        : context_(context), previous_(context->hostRunName) {
-        context->hostRunName = name;
-    }
-    ~RunNameScope() { context_->hostRunName = previous_; }
+    RunNameScope(ScriptContext* context, const char* name);
+    ~RunNameScope();
     RunNameScope(const RunNameScope&) = delete;
     RunNameScope& operator=(const RunNameScope&) = delete;
 

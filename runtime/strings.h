@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/context.h"
+#include "runtime/value.h"
 
 namespace kelpo {
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/native.h"
-#include "runtime/trace.h"
+#include "runtime/script_api.h"
 #include "syslib/automation_internal_win32.h"
 #include "syslib/system_error_win32.h"
 

@@ -11,11 +11,7 @@
 
 #include <string>
 
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/automation_internal_win32.h"
 #include "syslib/automation_win32.h"
 #include "syslib/classes.h"

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/context.h"
-#include "runtime/value.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -10,13 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "corelib/callback_roots.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/errors.h"
-#include "runtime/gc.h"
-#include "runtime/object.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/automation_internal_win32.h"
 #include "syslib/automation_win32.h"
 #include "syslib/engine_entry.h"
@@ -67,7 +61,7 @@ bool RunHandler(ScriptContext* context, const Value& self, const Value& handler,
         Value receiver = self;
         if (CallValue(context, &receiver, &function, static_cast<int>(args.size()), args.data()) &&
             result != nullptr)
-            *result = context->result;
+            *result = ContextResult(context);
     });
 }
 

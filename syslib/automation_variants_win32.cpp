@@ -9,10 +9,7 @@
 
 #include "corelib/date_class.h"
 #include "platform/local_time.h"
-#include "runtime/array.h"
-#include "runtime/convert.h"
-#include "runtime/native.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/automation_internal_win32.h"
 #include "syslib/automation_win32.h"
 #include "syslib/string_stream.h"

@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/array.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/dialogs_win32.h"
 #include "syslib/font_object_win32.h"
 #include "syslib/host_window_win32.h"
@@ -74,8 +72,8 @@ void NoteDialogFailure(ScriptContext* context) {
     const char* text = "The dialog failed.";
     for (const DialogError& error : kDialogErrors)
         if (error.code == code) text = error.text;
-    std::snprintf(context->errorText, kErrorTextSize, "%s (common dialog error 0x%04lX)", text,
-                  static_cast<unsigned long>(code));
+    SetErrorText(context, "%s (common dialog error 0x%04lX)", text,
+                 static_cast<unsigned long>(code));
 }
 
 COLORREF ColorRefOf(int64_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }

@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/dialogs_win32.h"
 #include "syslib/host_window_win32.h"

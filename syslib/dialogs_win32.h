@@ -4,8 +4,7 @@
 // common dialog also leaves its reason in the context's error text.
 #pragma once
 
-#include "runtime/context.h"
-#include "runtime/value.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -2,9 +2,7 @@
 // one of four positions, from the records of disk_identify_win32.cpp.
 #include "syslib/classes.h"
 
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/disk_identify.h"
 
 namespace kelpo {

@@ -5,10 +5,7 @@
 
 #include <cstring>
 
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/convert.h"
-#include "runtime/object.h"
+#include "runtime/script_api.h"
 #include "syslib/sys_info_win32.h"
 
 namespace kelpo {

@@ -23,10 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/dll_library_table_win32.h"
 #include "syslib/dll_marshal.h"
@@ -409,11 +406,11 @@ int DllMethod(ScriptContext* context, NativeClass*, void*, int member, Value* ou
             if (IsStringArg(args, 1)) {
                 std::string name = StringArg(context, args, 1);
                 Atom atom = InternAtom(context, name.c_str());
-                Value& global = context->atomValues[atom];
+                Value global = GlobalAt(context, atom);
                 if (global.tag == ValueTag::Native && global.native != nullptr &&
                     global.native->klass != nullptr &&
                     global.native->klass->call == CallForeignFunction)
-                    global = MakeUndefined();
+                    SetGlobalAt(context, atom, MakeUndefined());
             }
             break;
         case kGetPointerValue: *out = GetPointerValue(context, args); break;

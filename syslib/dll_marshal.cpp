@@ -8,9 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/atoms.h"
-#include "runtime/object.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/string_stream.h"
 
 namespace kelpo {

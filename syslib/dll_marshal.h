@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 #include "syslib/dll_types.h"
 
 namespace kelpo {

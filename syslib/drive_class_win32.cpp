@@ -8,10 +8,7 @@
 #include <cstdio>
 
 #include "platform/file_system.h"
-#include "runtime/array.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

@@ -12,9 +12,7 @@
 
 #include "platform/ansi.h"
 #include "platform/files.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/crypto_blocks.h"
 #include "syslib/pass_phrase_cipher.h"
 #include "syslib/path_names.h"

@@ -3,8 +3,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 #include "syslib/automation_internal_win32.h"
 #include "syslib/classes.h"
 

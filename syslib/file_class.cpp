@@ -14,9 +14,7 @@
 
 #include "corelib/date_class.h"
 #include "platform/file_system.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 #include "syslib/folder_listing.h"
 #include "syslib/path_names.h"
 

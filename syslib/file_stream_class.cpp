@@ -13,9 +13,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "runtime/class_kit.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 #include "syslib/stream_common.h"
 
 namespace kelpo {

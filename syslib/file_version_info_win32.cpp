@@ -8,10 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/atoms.h"
-#include "runtime/native_args.h"
-#include "runtime/object.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "runtime/context.h"
-#include "runtime/value.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -7,9 +7,7 @@
 
 #include <string>
 
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/dialogs_win32.h"
 #include "syslib/host_window_win32.h"
 

@@ -6,9 +6,7 @@
 #include "platform/ansi.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
-#include "runtime/array.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/name_patterns.h"
 
 namespace kelpo {

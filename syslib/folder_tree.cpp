@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 #include "syslib/path_names.h"
 
 namespace kelpo {

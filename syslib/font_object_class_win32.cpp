@@ -8,12 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/font_object_win32.h"
 

@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/context.h"
-#include "runtime/value.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

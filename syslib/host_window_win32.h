@@ -7,8 +7,7 @@
 
 #include <windows.h>
 
-#include "runtime/context.h"
-#include "runtime/value.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

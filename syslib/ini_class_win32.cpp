@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/array.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/registry_win32.h"
 

@@ -1,7 +1,6 @@
 #include "syslib/message_pump_win32.h"
 
-#include "runtime/class_kit.h"
-#include "runtime/native.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

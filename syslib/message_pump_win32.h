@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -4,8 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/files.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

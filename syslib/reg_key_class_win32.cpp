@@ -5,10 +5,7 @@
 // text to the system's message and answer Null, false or an empty list.
 #include <vector>
 
-#include "runtime/array.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/registry_win32.h"
 #include "syslib/system_error_win32.h"

@@ -6,11 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/registry_win32.h"
 #include "syslib/string_stream.h"

@@ -1,11 +1,7 @@
 // Shared parts of the registry and INI classes; see registry_win32.h.
 #include "syslib/registry_win32.h"
 
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

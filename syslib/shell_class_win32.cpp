@@ -13,11 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/array.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/file_version_info_win32.h"
 #include "syslib/host_window_win32.h"

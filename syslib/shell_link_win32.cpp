@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "runtime/native_args.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {

@@ -9,8 +9,7 @@
 
 #include <string>
 
-#include "runtime/class_kit.h"
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/hot_key_text_win32.h"
 #include "syslib/shell_link_win32.h"

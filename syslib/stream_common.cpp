@@ -4,14 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "corelib/callback_roots.h"
+#include "runtime/script_api.h"
 #include "platform/ansi.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
 #include "syslib/string_stream.h"
 
 namespace kelpo {

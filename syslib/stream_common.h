@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -11,12 +11,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/stream_codec.h"
 #include "syslib/stream_common.h"
 #include "syslib/string_stream.h"
@@ -291,9 +286,8 @@ ByteStream* StreamOf(const Value& value) {
 ByteStream* StringStreamOf(const Value& value) { return StreamOf(value); }
 
 size_t StreamByteLimit(const ScriptContext* context) {
-    return context->heap.limit != 0 && context->heap.limit < kPlatformStreamLimit
-               ? context->heap.limit
-               : kPlatformStreamLimit;
+    const size_t limit = HeapLimit(context);
+    return limit != 0 && limit < kPlatformStreamLimit ? limit : kPlatformStreamLimit;
 }
 
 Value WrapByteStream(ScriptContext* context, ByteStream* stream) {

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/sys_info_win32.h"
 

@@ -5,12 +5,13 @@
 namespace kelpo {
 
 void SetSystemError(ScriptContext* context, DWORD code) {
-    const DWORD written =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                       0x800, context->errorText, kErrorTextSize, nullptr);
+    char text[1024];
+    const DWORD written = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                         nullptr, code, 0x800, text, sizeof text, nullptr);
     if (written == 0)
-        std::snprintf(context->errorText, kErrorTextSize, "Error %lu",
-                      static_cast<unsigned long>(code));
+        SetErrorText(context, "Error %lu", static_cast<unsigned long>(code));
+    else
+        SetErrorText(context, "%s", text);
 }
 
 std::string SystemErrorText(DWORD code) {

@@ -10,10 +10,7 @@
 
 #include <string>
 
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/shell_link_win32.h"
 

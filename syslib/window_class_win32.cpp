@@ -8,13 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/convert.h"
-#include "runtime/gc.h"
-#include "runtime/native_args.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 #include "syslib/classes.h"
 #include "syslib/host_window_win32.h"
 #include "syslib/script_window_win32.h"

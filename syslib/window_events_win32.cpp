@@ -8,11 +8,7 @@
 // windows.h first: the common controls build on it.
 #include <commctrl.h>
 
-#include "corelib/callback_roots.h"
-#include "runtime/atoms.h"
-#include "runtime/call.h"
-#include "runtime/errors.h"
-#include "runtime/object.h"
+#include "runtime/script_api.h"
 #include "syslib/engine_entry.h"
 #include "syslib/host_window_win32.h"
 #include "syslib/script_window_win32.h"
@@ -50,7 +46,7 @@ bool Fire(ScriptWindow* window, WindowHandler which, Value* args, int count,
         roots.Push(self);
         for (int i = 1; i < count; ++i) roots.Push(args[i]);
         if (!CallValue(context, &self, &handler, count, args)) return;
-        if (result) *result = context->result;
+        if (result) *result = ContextResult(context);
     });
     --window->calls;
     return ok;

@@ -7,9 +7,9 @@ and every layer reachable from it. The movie player stands beside the
 engine and reaches only the platform; nothing of the engine includes it.
 Tools, tests, examples and benchmarks sit on top and are not checked.
 
-Above the runtime, libraries and script objects see the engine only
-through its public interface (ENGINE_INTERFACE): of the runtime's headers
-they may include those alone.
+Above the engine, the libraries, the script objects, the host and the
+tools see the runtime only through its public interface: of the runtime's
+headers they include ENGINE_INTERFACE alone.
 """
 import pathlib
 import re
@@ -34,6 +34,11 @@ LAYERS = {
     "player/core": ("player core", ["platform"]),
     "player/control": ("player control", ["player/core"]),
 }
+
+
+ENGINE_INTERFACE = "runtime/script_api.h"
+# Folders whose files reach the runtime only through ENGINE_INTERFACE.
+ABOVE_THE_ENGINE = ["syslib", "netlib", "medialib", "devices", "host", "hostobjects", "tools"]
 
 
 def folder_of(path):
@@ -64,13 +69,21 @@ def main():
             continue
         path = file.relative_to(root).as_posix()
         folder = folder_of(path)
-        if folder is None:
+        if folder is None and path.split("/")[0] not in ABOVE_THE_ENGINE:
             continue
         for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
             match = include.match(line)
             if not match:
                 continue
-            target = folder_of(match.group(1))
+            included = match.group(1)
+            if (path.split("/")[0] in ABOVE_THE_ENGINE and included.startswith("runtime/")
+                    and included != ENGINE_INTERFACE):
+                faults.append(f"{path}:{number}: includes {included}; above the engine only "
+                              f"{ENGINE_INTERFACE}")
+                continue
+            if folder is None:
+                continue
+            target = folder_of(included)
             if target is not None and target not in allowed[folder]:
                 faults.append(f"{path}:{number}: {LAYERS[folder][0]} ({folder}/) includes "
                               f"{match.group(1)} ({LAYERS[target][0]})")

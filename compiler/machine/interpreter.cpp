@@ -20,6 +20,7 @@
 #include "runtime/gc.h"
 #include "runtime/member.h"
 #include "runtime/native.h"
+#include "runtime/member_hints.h"
 #include "runtime/object.h"
 #include "runtime/operators.h"
 #include "runtime/run_watch.h"
@@ -292,11 +293,11 @@ void Execute(RunState* run) {
 #define TOP (sp[1])
 // The verifier bounds every unit's depth and calls check the room for it,
 // so a push never passes the stack's base.
-#define PUSH(v)                                \
-    do {                                       \
-        Value pushed_ = (v);                   \
-        KELPO_ASSERT(sp >= ctx->stackBase);    \
-        *sp-- = pushed_;                       \
+#define PUSH(v)                             \
+    do {                                    \
+        Value pushed_ = (v);                \
+        KELPO_ASSERT(sp >= ctx->stackBase); \
+        *sp-- = pushed_;                    \
     } while (0)
 #define SYNC() (ctx->stackPointer = sp, ctx->savedCode = pc)
 #define JUMP_BY(d) (pc += static_cast<int32_t>(d))

@@ -3,8 +3,7 @@
 
 #include "host/data/project_data.h"
 #include "host/data/safe_names.h"
-#include "runtime/context.h"
-#include "runtime/run_watch.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 
@@ -89,7 +88,7 @@ bool RunPendingScript(CommandBridge& bridge) {
 
 int LastBooleanResult(const CommandBridge& bridge) {
     if (!bridge.mainEngine) return -1;
-    const Value& result = bridge.mainEngine->context->result;
+    const Value result = ContextResult(bridge.mainEngine->context);
     if (result.tag != ValueTag::Boolean) return -1;
     return result.boolean ? 1 : 0;
 }

@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "compiler/engine.h"
-#include "runtime/call.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 
@@ -50,10 +47,10 @@ std::string RunCopyDataCall(ScriptRunner* engine, const CopyDataCall& call) {
     });
     if (!built || !CallFunction(context, call.function.c_str(), nullptr,
                                 static_cast<int>(args.size()), args.data()))
-        context->result = MakeUndefined();
+        SetContextResult(context, MakeUndefined());
     std::string reply = "undefined";
     CatchRaise(context, [&] {
-        Value text = ToString(context, context->result);
+        Value text = ToString(context, ContextResult(context));
         char* ansi = StringToAnsi(context, text);
         reply = ansi;
         ContextFree(ansi);

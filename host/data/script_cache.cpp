@@ -2,7 +2,7 @@
 #include "host/data/script_cache.h"
 
 #include "host/data/safe_names.h"
-#include "runtime/atoms.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -4,7 +4,7 @@
 #include "compiler/engine.h"
 #include "host/data/host_exceptions.h"
 #include "host/data/resources_win32.h"
-#include "runtime/run_watch.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -28,7 +28,7 @@
 #include "hostobjects/menu_events.h"
 #include "hostobjects/tray_events.h"
 #include "platform/files.h"
-#include "runtime/trace.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -10,14 +10,13 @@
 
 #include "host/data/script_error_line.h"
 #include "host/projector/script_prompt_win32.h"
-#include "runtime/run_watch.h"
-#include "runtime/trace.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 
 namespace {
 
-constexpr ULONGLONG kAskOnCloseAfter = 2000;  // ms a run has taken when a close is asked for
+constexpr ULONGLONG kAskOnCloseAfter = 2000;   // ms a run has taken when a close is asked for
 constexpr ULONGLONG kAskOnInputAfter = 10000;  // ms a run has taken when input waits
 constexpr ULONGLONG kAskUnshownAfter = 10000;  // ms a run has taken with no window shown
 constexpr ULONGLONG kWaitGrace = 10000;        // ms left alone after Wait
@@ -46,15 +45,14 @@ Watch* gWatch = nullptr;
 
 ScriptErrorPlace PlaceOf(ScriptContext* context) {
     ScriptErrorPlace place;
-    int line = -1;
-    const char* source = context->sourceLineAt ? context->sourceLineAt(context, &line) : nullptr;
-    if (source) place.line = line;
-    if (context->hostRunName) {
-        place.script = context->hostRunName;
-    } else if (source) {
-        place.script = BareScriptName(source);
+    const RunPlace run = CurrentRunPlace(context);
+    if (run.source) place.line = run.line;
+    if (run.runName) {
+        place.script = run.runName;
+    } else if (run.source) {
+        place.script = BareScriptName(run.source);
     }
-    if (context->functionNameAt) place.function = context->functionNameAt(context, context->savedCode);
+    if (run.function) place.function = run.function;
     return place;
 }
 
@@ -80,7 +78,7 @@ void Ended(void* user, ScriptContext* context, bool completed) {
         if (found != watch->running.rend()) watch->running.erase(std::next(found).base());
     }
     if (completed) return;
-    std::string line = ScriptErrorLine(PlaceOf(context), context->errorText);
+    std::string line = ScriptErrorLine(PlaceOf(context), ContextErrorText(context));
     TraceLine(line.c_str());
     OutputDebugStringA((line + "\n").c_str());
 }
@@ -203,4 +201,3 @@ void StopScriptWatch() {
 }
 
 }  // namespace kelpo
-

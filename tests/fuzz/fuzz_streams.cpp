@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/atoms.h"
+#include "runtime/context.h"
 #include "runtime/errors.h"
 #include "runtime/registration.h"
 #include "syslib/classes.h"

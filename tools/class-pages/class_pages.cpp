@@ -4,10 +4,7 @@
 #include <map>
 
 #include "compiler/engine.h"
-#include "runtime/atoms.h"
-#include "runtime/class_kit.h"
-#include "runtime/errors.h"
-#include "runtime/native.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 namespace {
@@ -140,9 +137,9 @@ ClassPages MakeClassPages(const GroupedStep* steps, int count) {
     auto collect = [&](const char* group) {
         if (byGroup.find(group) == byGroup.end()) order.push_back(group);
         ClassPages& page = byGroup[group];
-        for (uint32_t atom = 0; atom < context->atomCount; ++atom) {
+        for (uint32_t atom = 0; atom < AtomCount(context); ++atom) {
             if (atom < seen.size() && seen[atom]) continue;
-            const Value& v = context->atomValues[atom];
+            const Value v = GlobalAt(context, static_cast<Atom>(atom));
             if (v.tag == ValueTag::Undefined) continue;
             if (seen.size() <= atom) seen.resize(atom + 1, false);
             seen[atom] = true;

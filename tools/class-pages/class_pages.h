@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/registration.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

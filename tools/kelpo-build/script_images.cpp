@@ -8,7 +8,7 @@
 #include "compiler/machine/image.h"
 #include "compiler/compile_state.h"
 #include "compiler/script_stream.h"
-#include "runtime/errors.h"
+#include "runtime/script_api.h"
 
 namespace kelpo::build {
 
@@ -62,8 +62,7 @@ bool CompileScriptFile(const std::string& path, std::vector<uint8_t>& image, std
         const unsigned char* bytes = MemoryStreamBytes(compiled);
         image.assign(bytes, bytes + MemoryStreamSize(compiled));
     } else {
-        message = OneLine(context->longErrorText != nullptr ? context->longErrorText
-                                                            : context->errorText);
+        message = OneLine(ContextErrorText(context));
         if (message.empty()) message = "does not compile";
     }
     FreeScriptRunner(runner);

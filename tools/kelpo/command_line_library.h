@@ -6,7 +6,7 @@
 // (hostobjects/player_library.h).
 #pragma once
 
-#include "runtime/registration.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

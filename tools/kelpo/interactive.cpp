@@ -15,12 +15,6 @@ const char kBanner[] = "Kelpo Script " KELPO_VERSION_TEXT
                        ". Statements run as you type them; an unfinished one continues on the\n"
                        "next line. \".exit\" or the end of input (Ctrl-D) leaves.\n";
 
-void ClearError(ScriptContext* context) {
-    context->errorText[0] = '\0';
-    free(context->longErrorText);
-    context->longErrorText = nullptr;
-}
-
 // Compile messages and error texts use CR LF line ends; print plain lines.
 void PrintPlain(FILE* to, const char* text) {
     std::string out;
@@ -32,14 +26,11 @@ void PrintPlain(FILE* to, const char* text) {
     fflush(to);
 }
 
-void PrintError(ScriptContext* context) {
-    PrintPlain(stderr,
-               context->longErrorText != nullptr ? context->longErrorText : context->errorText);
-}
+void PrintError(ScriptContext* context) { PrintPlain(stderr, ContextErrorText(context)); }
 
 // Prints the value the entry left, unless it left none.
 void PrintResult(ScriptContext* context) {
-    if (context->result.tag == ValueTag::Undefined) return;
+    if (ContextResult(context).tag == ValueTag::Undefined) return;
     std::string text;
     if (ResultText(context, &text)) {
         text += '\n';
@@ -64,8 +55,8 @@ int RunInteractive(ScriptRunner* runner) {
         entry += '\n';
         if (IsUnfinishedSource(entry)) continue;
         RememberEntry(reader, entry.substr(0, entry.size() - 1));
-        context->result = MakeUndefined();
-        ClearError(context);
+        SetContextResult(context, MakeUndefined());
+        ClearContextError(context);
         if (RunSource(runner, entry.c_str())) {
             PrintResult(context);
         } else {
@@ -76,7 +67,7 @@ int RunInteractive(ScriptRunner* runner) {
     // Input that ends inside an unfinished entry still runs, so the compiler
     // can say what is missing.
     if (!entry.empty()) {
-        ClearError(context);
+        ClearContextError(context);
         if (!RunSource(runner, entry.c_str())) PrintError(context);
     }
     if (IsInteractive(reader)) fputs("\n", stdout);

@@ -28,12 +28,7 @@
 #include "compiler/machine/disassembler.h"
 #include "compiler/engine.h"
 #include "compiler/machine/image.h"
-#include "runtime/array.h"
-#include "runtime/atoms.h"
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/strings.h"
-#include "runtime/trace.h"
+#include "runtime/script_api.h"
 #include "tools/kelpo/command_line_library.h"
 #include "tools/kelpo/engine_bounds.h"
 #include "tools/kelpo/interactive.h"
@@ -132,8 +127,7 @@ void PrintMessages(FILE* to, const char* text) {
 
 void PrintError(ScriptRunner* runner) {
     ScriptContext* context = runner->context;
-    PrintMessages(stderr,
-                  context->longErrorText != nullptr ? context->longErrorText : context->errorText);
+    PrintMessages(stderr, ContextErrorText(context));
 }
 
 EngineOptions gEngineOptions = DefaultEngineOptions();
@@ -156,7 +150,7 @@ void SetArguments(ScriptRunner* runner, int count, char** items) {
     CatchRaise(context, [&] {
         Atom atom = InternAtom(context, "ARGV");
         Value list = NewArray(context, static_cast<uint64_t>(count));
-        context->atomValues[atom] = list;
+        SetGlobalAt(context, atom, list);
         for (int i = 0; i < count; ++i) {
             ArraySet(context, list, NewStringFromCString(context, items[i]),
                      static_cast<uint64_t>(i));
@@ -177,8 +171,7 @@ int Run(int argc, char** argv) {
     ScriptRunner* runner = StartRunner();
     if (runner == nullptr) return 1;
     SetArguments(runner, argc - 3, argv + 3);
-    free(runner->context->longErrorText);
-    runner->context->longErrorText = nullptr;
+    ClearContextError(runner->context);
     int status = RunScriptFileStatus(runner, path);
     int exitCode = 0;
     if (status != 1) {
@@ -260,7 +253,7 @@ int Compile(int argc, char** argv) {
         exitCode = 1;
     } else {
         ScriptStream* image = CompileScript(context, stream, options, nullptr, output.c_str());
-        if (context->longErrorText != nullptr || context->errorText[0] != '\0') PrintError(runner);
+        if (ContextErrorText(context)[0] != '\0') PrintError(runner);
         if (image == nullptr) {
             exitCode = 1;
         } else if (!FileExists(output.c_str())) {

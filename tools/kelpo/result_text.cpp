@@ -1,24 +1,20 @@
 #include "tools/kelpo/result_text.h"
 
-#include "runtime/convert.h"
-#include "runtime/errors.h"
-#include "runtime/strings.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 
 bool ResultText(ScriptContext* context, std::string* text) {
     // Calling the value's toString resets `result`, so the value waits on
     // the value stack, where the collector sees it, until it is converted.
-    Value* saved = context->stackPointer;
-    *context->stackPointer-- = context->result;
-    const Value value = *saved;
-    bool ok = CatchRaise(context, [&] {
+    const Value value = ContextResult(context);
+    return CatchRaise(context, [&] {
+        CallbackRoots roots(context);
+        roots.Push(value);
         char* ansi = StringToAnsi(context, ToString(context, value));
         *text = ansi;
         ContextFree(ansi);
     });
-    context->stackPointer = saved;
-    return ok;
 }
 
 }  // namespace kelpo

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/context.h"
+#include "runtime/script_api.h"
 
 namespace kelpo {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "corelib/date_calendar.h"
+#include "platform/calendar.h"
 #include "netlib/ftp_listing.h"
 
 namespace kelpo {

@@ -14,10 +14,10 @@
 #include "compiler/engine.h"
 #include "netlib/call_block.h"
 #include "runtime/atoms.h"
+#include "runtime/context.h"
 
 namespace kelpo {
 namespace {
-
 
 struct ListenerState {
     LRESULT answerLength = 0;

@@ -9,6 +9,7 @@
 
 #include "compiler/engine.h"
 #include "runtime/atoms.h"
+#include "runtime/context.h"
 #include "runtime/registration.h"
 #include "syslib/classes.h"
 

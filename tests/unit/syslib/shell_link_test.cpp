@@ -17,6 +17,7 @@
 
 #include "compiler/engine.h"
 #include "runtime/atoms.h"
+#include "runtime/context.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
 #include "tools/kelpo/command_line_library.h"
