@@ -126,7 +126,7 @@ int FileClose(ScriptContext* context, ScriptStream* s) {
 
 // Runs when the heap finds the stream unreachable: an unclosed writer still
 // gets its buffered bytes written.
-void FinalizeStream(void* block) {
+void FinalizeStream(ScriptContext* context, void* block) {
     auto* s = static_cast<ScriptStream*>(block);
     if ((s->kind == FileReaderStream || s->kind == FileWriterStream) && s->data.file != nullptr) {
         FileClose(nullptr, s);

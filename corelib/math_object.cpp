@@ -200,7 +200,7 @@ int MathProperty(ScriptContext*, NativeClass*, void*, int member, int isSet, Val
     return 1;
 }
 
-void FreeMathData(void* data) { ContextFree(data); }
+void FreeMathData(ScriptContext* context, void* data) { ContextFree(data); }
 
 const ClassSpec kMathClass = {
     .name = "Math",

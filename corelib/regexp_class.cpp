@@ -251,7 +251,7 @@ void RegExpCall(ScriptContext* context, NativeClass* klass, void* data, Value* o
     *out = RegExpExec(context, static_cast<RegExpClassData*>(ClassData(klass)), re, args, true);
 }
 
-void RegExpFinalize(NativeClass* /*klass*/, void* data) {
+void RegExpFinalize(ScriptContext* context, NativeClass* /*klass*/, void* data) {
     auto* re = static_cast<RegExpData*>(data);
     if (re == nullptr) return;
     RegexFree(re->program);
@@ -261,12 +261,12 @@ void RegExpFinalize(NativeClass* /*klass*/, void* data) {
 
 // Every reachable instance (and the class object) keeps the class's last
 // input alive.
-void RegExpMark(NativeClass* klass, void* /*data*/) {
+void RegExpMark(ScriptContext* context, NativeClass* klass, void* /*data*/) {
     auto* cls = static_cast<RegExpClassData*>(ClassData(klass));
-    if (cls != nullptr) GcMarkValue(cls->record.lastInput);
+    if (cls != nullptr) GcMarkValue(context, cls->record.lastInput);
 }
 
-void FreeClassData(void* data) { ContextFree(data); }
+void FreeClassData(ScriptContext* context, void* data) { ContextFree(data); }
 
 const ClassSpec kRegExpClass = {
     .name = "RegExp",

@@ -269,13 +269,13 @@ void CallToy(ScriptContext* context, NativeClass* klass, void*, Value* out, Valu
 }
 
 // The handler belongs to the heap of the engine that set it.
-void MarkToy(NativeClass* klass, void*) {
+void MarkToy(ScriptContext* context, NativeClass* klass, void*) {
     Toy& toy = TheToy();
-    if (toy.handlerClass == klass) GcMarkValue(toy.handler);
+    if (toy.handlerClass == klass) GcMarkValue(context, toy.handler);
 }
 
 // The engine's class goes (with the engine): what belongs to it goes too.
-void ReleaseEngine(void* engine) {
+void ReleaseEngine(ScriptContext* context, void* engine) {
     Toy& toy = TheToy();
     if (toy.motionEngine == engine) HaltTimer(toy);
     if (toy.handlerEngine == engine) {

@@ -144,7 +144,7 @@ void CallDirectX(ScriptContext* context, NativeClass* klass, void*, Value* out, 
 }
 
 // A mode this engine set does not outlive it.
-void ReleaseDisplay(void* data) {
+void ReleaseDisplay(ScriptContext* context, void* data) {
     auto* display = static_cast<DisplayState*>(data);
     if (display->draw) {
         if (!display->levelPending) Restore(display);

@@ -308,7 +308,7 @@ int JoystickProperty(ScriptContext* context, NativeClass*, void* data, int membe
     return 1;
 }
 
-void FinalizeJoystick(NativeClass*, void* data) {
+void FinalizeJoystick(ScriptContext* context, NativeClass*, void* data) {
     auto* joystick = static_cast<JoystickData*>(data);
     if (!joystick || !joystick->device) return;
     joystick->device->Unacquire();
@@ -316,10 +316,10 @@ void FinalizeJoystick(NativeClass*, void* data) {
     joystick->device = nullptr;
 }
 
-void MarkJoystick(NativeClass*, void* data) {
+void MarkJoystick(ScriptContext* context, NativeClass*, void* data) {
     auto* joystick = static_cast<JoystickData*>(data);
     if (!joystick) return;
-    for (const Value& handler : joystick->handlers) GcMarkValue(handler);
+    for (const Value& handler : joystick->handlers) GcMarkValue(context, handler);
 }
 
 const ClassSpec kJoystickClass = {

@@ -445,7 +445,7 @@ void CallMci(ScriptContext* context, NativeClass* klass, void*, Value* out, Valu
     *out = NewMciInstance(context, klass);
 }
 
-void FinalizeMci(NativeClass*, void* data) {
+void FinalizeMci(ScriptContext* context, NativeClass*, void* data) {
     auto* record = static_cast<MciData*>(data);
     if (record == nullptr || record->script == nullptr) return;
     FreeMciDevice(record->script->device);
@@ -453,12 +453,12 @@ void FinalizeMci(NativeClass*, void* data) {
     record->script = nullptr;
 }
 
-void MarkMci(NativeClass*, void* data) {
+void MarkMci(ScriptContext* context, NativeClass*, void* data) {
     MciScript* script = ScriptOf(data);
-    if (script != nullptr) GcMarkValue(script->onNotify);
+    if (script != nullptr) GcMarkValue(context, script->onNotify);
 }
 
-void FreeClassData(void* data) { delete static_cast<MciClassData*>(data); }
+void FreeClassData(ScriptContext* context, void* data) { delete static_cast<MciClassData*>(data); }
 
 const ClassSpec kMciClass = {
     .name = "MCI",

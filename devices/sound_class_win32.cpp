@@ -293,7 +293,7 @@ void CallSound(ScriptContext* context, NativeClass* klass, void*, Value* out, Va
     *out = NewSound(context, klass);
 }
 
-void FinalizeSound(NativeClass*, void* data) {
+void FinalizeSound(ScriptContext* context, NativeClass*, void* data) {
     auto* sound = static_cast<SoundData*>(data);
     if (sound == nullptr || !sound->counted) return;
     sound->counted = false;
@@ -302,13 +302,13 @@ void FinalizeSound(NativeClass*, void* data) {
 
 // The handlers belong to the engine's heap: any of the three classes
 // reached keeps them.
-void MarkHandlers(NativeClass* klass, void*) {
+void MarkHandlers(ScriptContext* context, NativeClass* klass, void*) {
     SoundEngine* engine = EngineOf(klass);
     if (engine == nullptr) return;
-    for (const Value& handler : engine->handlers) GcMarkValue(handler);
+    for (const Value& handler : engine->handlers) GcMarkValue(context, handler);
 }
 
-void ReleaseEngine(void* data) {
+void ReleaseEngine(ScriptContext* context, void* data) {
     auto* engine = static_cast<SoundEngine*>(data);
     if (--engine->references > 0) return;
     if (gEventEngine == engine) gEventEngine = nullptr;

@@ -135,16 +135,16 @@ int ControlProperty(ScriptContext*, NativeClass*, void* data, int member, int is
     return 1;
 }
 
-void FinalizeControl(NativeClass*, void* data) {
+void FinalizeControl(ScriptContext* context, NativeClass*, void* data) {
     AutomationQuietScope quiet;
     if (data != nullptr) Close(static_cast<ActiveXControlData*>(data));
 }
 
-void MarkControl(NativeClass*, void* data) {
+void MarkControl(ScriptContext* context, NativeClass*, void* data) {
     auto* control = static_cast<ActiveXControlData*>(data);
     if (control == nullptr) return;
-    GcMarkValue(control->activex);
-    GcMarkValue(control->window);
+    GcMarkValue(context, control->activex);
+    GcMarkValue(context, control->window);
 }
 
 const ClassSpec kControlClass = {

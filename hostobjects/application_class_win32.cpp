@@ -262,12 +262,12 @@ void CallApplication(ScriptContext* context, NativeClass* klass, void*, Value* o
 
 // The timers' values belong to this engine's heap: they are kept through
 // every class object of the engine.
-void MarkApplication(NativeClass* klass, void*) {
+void MarkApplication(ScriptContext* context, NativeClass* klass, void*) {
     MarkIntervals(static_cast<ScriptContext*>(ClassData(klass)));
 }
 
 // The class goes with its engine: no timer may call into it any more.
-void ReleaseEngine(void* engine) {
+void ReleaseEngine(ScriptContext* context, void* engine) {
     StopAllIntervals();
     DetachEventEngine(static_cast<ScriptContext*>(engine));
     DetachOptionEngine(static_cast<ScriptContext*>(engine));

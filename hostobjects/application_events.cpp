@@ -9,21 +9,34 @@ namespace {
 
 constexpr int kEventCount = static_cast<int>(AppEvent::Count);
 
-struct ApplicationEvents {
-    ScriptContext* engine = nullptr;
+// The engine the host's events go to: one for the process, the one that
+// registered Application last.
+ScriptContext* gEventEngine = nullptr;
+
+// Its handlers, in its own state, where the collector marks them.
+struct EventHandlers {
     Value handlers[kEventCount];
 };
 
-ApplicationEvents& Events() {
-    static ApplicationEvents events;
-    return events;
+void MarkHandlers(ScriptContext* context, void* state) {
+    for (const Value& handler : static_cast<EventHandlers*>(state)->handlers)
+        GcMarkValue(context, handler);
+}
+
+const LibraryStateSpec kEventHandlersState = {sizeof(EventHandlers), MarkHandlers, nullptr};
+
+EventHandlers& HandlersOf(ScriptContext* context) {
+    return *LibraryStateOf<EventHandlers>(context, kEventHandlersState);
+}
+
+void ClearHandlers(ScriptContext* context) {
+    for (Value& handler : HandlersOf(context).handlers) handler = MakeNull();
 }
 
 // The handler to run, or null without an event engine or handler.
 const Value* RunnableHandler(AppEvent event) {
-    ApplicationEvents& events = Events();
-    if (events.engine == nullptr) return nullptr;
-    const Value& handler = events.handlers[static_cast<int>(event)];
+    if (gEventEngine == nullptr) return nullptr;
+    const Value& handler = HandlersOf(gEventEngine).handlers[static_cast<int>(event)];
     return handler.tag == ValueTag::Function ? &handler : nullptr;
 }
 
@@ -33,9 +46,8 @@ bool AskMovie(std::string& path) { return AskEventHandler(AppEvent::GetMovie, pa
 }  // namespace
 
 void AttachEventEngine(ScriptContext* context) {
-    ApplicationEvents& events = Events();
-    events.engine = context;
-    for (Value& handler : events.handlers) handler = MakeNull();
+    gEventEngine = context;
+    ClearHandlers(context);
     HostEventHandlers& hooks = TheHostEvents();
     hooks.getFlashPlayer = AskFlashPlayer;
     hooks.getMovie = AskMovie;
@@ -44,30 +56,28 @@ void AttachEventEngine(ScriptContext* context) {
 }
 
 void DetachEventEngine(ScriptContext* context) {
-    ApplicationEvents& events = Events();
-    if (events.engine != context) return;
-    events.engine = nullptr;
-    for (Value& handler : events.handlers) handler = MakeNull();
+    if (gEventEngine != context) return;
+    gEventEngine = nullptr;
+    ClearHandlers(context);
 }
 
-ScriptContext* EventEngine() { return Events().engine; }
+ScriptContext* EventEngine() { return gEventEngine; }
 
 void SetEventHandler(ScriptContext* context, AppEvent event, const Value& handler) {
-    ApplicationEvents& events = Events();
-    if (context != events.engine || handler.tag != ValueTag::Function) return;
-    events.handlers[static_cast<int>(event)] = handler;
+    if (context != gEventEngine || handler.tag != ValueTag::Function) return;
+    HandlersOf(context).handlers[static_cast<int>(event)] = handler;
 }
 
 Value EventHandler(ScriptContext* context, AppEvent event) {
     const Value* handler = RunnableHandler(event);
-    if (handler == nullptr || context != Events().engine) return MakeUndefined();
+    if (handler == nullptr || context != gEventEngine) return MakeUndefined();
     return *handler;
 }
 
 bool AskEventHandler(AppEvent event, std::string& answer) {
     const Value* found = RunnableHandler(event);
     if (found == nullptr) return false;
-    ScriptContext* context = Events().engine;
+    ScriptContext* context = gEventEngine;
     Value handler = *found;
     EngineEntryScope entry;
     bool answered = false;
@@ -94,7 +104,7 @@ namespace {
 void FireWithTexts(AppEvent event, std::initializer_list<const std::string*> texts) {
     const Value* found = RunnableHandler(event);
     if (found == nullptr) return;
-    ScriptContext* context = Events().engine;
+    ScriptContext* context = gEventEngine;
     Value handler = *found;
     EngineEntryScope entry;
     CatchRaise(context, [&] {

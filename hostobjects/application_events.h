@@ -2,10 +2,10 @@
 // onMovieLoaded) and the engine they run in.
 //
 // The event engine is the engine that registered Application last; its
-// registration resets the three handlers. A handler is a Function value of
-// the engine that stored it, so it is only handed out to, and only called
-// in, that engine while it is the event engine. Every compiled function is
-// also held by a global, so the stored copies stay valid without marking.
+// registration resets the handlers. A handler is a Function value of the
+// engine that stored it, kept in that engine's own state (where its
+// collector marks it), and only handed out to, and only called in, that
+// engine while it is the event engine.
 #pragma once
 
 #include <string>

@@ -87,8 +87,9 @@ void UnbindAll(DataBindings& bindings) {
     bindings.clipPaths.Clear();
 }
 
-void MarkBindings(DataBindings& bindings) {
-    bindings.variables.ForEach([](BindingTable::Entry& entry) { GcMarkValue(entry.value); });
+void MarkBindings(ScriptContext* context, DataBindings& bindings) {
+    bindings.variables.ForEach(
+        [context](BindingTable::Entry& entry) { GcMarkValue(context, entry.value); });
 }
 
 }  // namespace kelpo

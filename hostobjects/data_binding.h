@@ -52,6 +52,6 @@ void UnbindName(DataBindings& bindings, const std::u16string& name);
 void UnbindAll(DataBindings& bindings);
 
 // Marks every cached value (the class's mark callback).
-void MarkBindings(DataBindings& bindings);
+void MarkBindings(ScriptContext* context, DataBindings& bindings);
 
 }  // namespace kelpo

@@ -396,13 +396,13 @@ void ConstructFlashPlayer(ScriptContext* context, NativeClass* klass, Value*, Va
     *out = BindNative(context, klass, nullptr);
 }
 
-void MarkFlashPlayer(NativeClass* klass, void*) {
+void MarkFlashPlayer(ScriptContext* context, NativeClass* klass, void*) {
     FlashPlayerData* data = DataOf(klass);
-    MarkBindings(data->bindings);
-    GcMarkValue(data->movieClipClass);
+    MarkBindings(context, data->bindings);
+    GcMarkValue(context, data->movieClipClass);
 }
 
-void FreeFlashPlayerData(void* data) { delete static_cast<FlashPlayerData*>(data); }
+void FreeFlashPlayerData(ScriptContext* context, void* data) { delete static_cast<FlashPlayerData*>(data); }
 
 const MemberRow kBoundNames[] = {
     {"(a bound variable)", "any: the value cached for a variable bound with bindData"},

@@ -238,7 +238,7 @@ void ConstructForm(ScriptContext* context, NativeClass* klass, Value*, Value* ou
     data->state->onExit = MakeNull();
 }
 
-void FinalizeForm(NativeClass*, void* data) {
+void FinalizeForm(ScriptContext* context, NativeClass*, void* data) {
     if (!data) return;
     FormState* state = static_cast<FormData*>(data)->state;
     if (!state) return;
@@ -249,9 +249,9 @@ void FinalizeForm(NativeClass*, void* data) {
     if (state->calls == 0) delete state;
 }
 
-void MarkForm(NativeClass*, void* data) {
+void MarkForm(ScriptContext* context, NativeClass*, void* data) {
     if (data && static_cast<FormData*>(data)->state)
-        GcMarkValue(static_cast<FormData*>(data)->state->onExit);
+        GcMarkValue(context, static_cast<FormData*>(data)->state->onExit);
 }
 
 const ClassSpec kFormClass = {

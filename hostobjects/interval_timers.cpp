@@ -114,8 +114,8 @@ void MarkIntervals(ScriptContext* context) {
     for (const auto& entry : Records()) {
         const IntervalRecord& record = entry.second;
         if (record.context != context) continue;
-        GcMarkValue(record.target);
-        for (const Value& value : record.args) GcMarkValue(value);
+        GcMarkValue(context, record.target);
+        for (const Value& value : record.args) GcMarkValue(context, value);
     }
 }
 

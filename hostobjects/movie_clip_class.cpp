@@ -70,13 +70,13 @@ void CallMovieClip(ScriptContext* context, NativeClass* klass, void*, Value* out
     *out = BindNative(context, klass, nullptr);
 }
 
-void FinalizeMovieClip(NativeClass*, void* data) { delete PathOf(data); }
+void FinalizeMovieClip(ScriptContext* context, NativeClass*, void* data) { delete PathOf(data); }
 
-void MarkMovieClipClass(NativeClass* klass, void*) {
-    GcMarkValue(static_cast<MovieClipData*>(ClassData(klass))->flashPlayer);
+void MarkMovieClipClass(ScriptContext* context, NativeClass* klass, void*) {
+    GcMarkValue(context, static_cast<MovieClipData*>(ClassData(klass))->flashPlayer);
 }
 
-void FreeMovieClipData(void* data) { delete static_cast<MovieClipData*>(data); }
+void FreeMovieClipData(ScriptContext* context, void* data) { delete static_cast<MovieClipData*>(data); }
 
 const ClassSpec kMovieClipClass = {
     .name = "MovieClip",

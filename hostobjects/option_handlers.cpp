@@ -8,40 +8,47 @@ namespace {
 
 constexpr int kSlotCount = static_cast<int>(OptionSlot::Count);
 
+// The engine the handlers run in: one for the process, the one that
+// registered the option objects last.
+ScriptContext* gOptionEngine = nullptr;
+
+// Its handlers, in its own state, where the collector marks them.
 struct OptionHandlers {
-    ScriptContext* engine = nullptr;
     Value handlers[kSlotCount];
 };
 
-OptionHandlers& Handlers() {
-    static OptionHandlers handlers;
-    return handlers;
+void MarkHandlers(ScriptContext* context, void* state) {
+    for (const Value& handler : static_cast<OptionHandlers*>(state)->handlers)
+        GcMarkValue(context, handler);
 }
 
-void ClearAll(OptionHandlers& all) {
-    for (Value& handler : all.handlers) handler = MakeNull();
+const LibraryStateSpec kOptionHandlersState = {sizeof(OptionHandlers), MarkHandlers, nullptr};
+
+OptionHandlers& HandlersOf(ScriptContext* context) {
+    return *LibraryStateOf<OptionHandlers>(context, kOptionHandlersState);
+}
+
+void ClearAll(ScriptContext* context) {
+    for (Value& handler : HandlersOf(context).handlers) handler = MakeNull();
 }
 
 }  // namespace
 
 void AttachOptionEngine(ScriptContext* context) {
-    OptionHandlers& all = Handlers();
-    all.engine = context;
-    ClearAll(all);
+    gOptionEngine = context;
+    ClearAll(context);
 }
 
 void DetachOptionEngine(ScriptContext* context) {
-    OptionHandlers& all = Handlers();
-    if (all.engine != context) return;
-    all.engine = nullptr;
-    ClearAll(all);
+    if (gOptionEngine != context) return;
+    gOptionEngine = nullptr;
+    ClearAll(context);
 }
 
 void SetOptionHandler(ScriptContext* context, OptionSlot slot, const Value& handler,
                       bool clearOnOther) {
-    OptionHandlers& all = Handlers();
-    if (context != all.engine) return;
-    Value& stored = all.handlers[static_cast<int>(slot)];
+    if (context != gOptionEngine) return;
+    Value& stored = HandlersOf(context).handlers[static_cast<int>(slot)];
     if (handler.tag == ValueTag::Function) {
         stored = handler;
     } else if (clearOnOther) {
@@ -50,23 +57,21 @@ void SetOptionHandler(ScriptContext* context, OptionSlot slot, const Value& hand
 }
 
 Value OptionHandler(ScriptContext* context, OptionSlot slot) {
-    OptionHandlers& all = Handlers();
-    if (context != all.engine || !HasOptionHandler(slot)) return MakeUndefined();
-    return all.handlers[static_cast<int>(slot)];
+    if (context != gOptionEngine || !HasOptionHandler(slot)) return MakeUndefined();
+    return HandlersOf(context).handlers[static_cast<int>(slot)];
 }
 
 bool HasOptionHandler(OptionSlot slot) {
-    OptionHandlers& all = Handlers();
-    return all.engine != nullptr && all.handlers[static_cast<int>(slot)].tag == ValueTag::Function;
+    return gOptionEngine != nullptr &&
+           HandlersOf(gOptionEngine).handlers[static_cast<int>(slot)].tag == ValueTag::Function;
 }
 
 bool CallOptionHandler(OptionSlot slot, const char* thisGlobal,
                        const std::function<int(ScriptContext*, Value*)>& arguments,
                        const std::function<void(ScriptContext*, const Value&)>& result) {
     if (!HasOptionHandler(slot)) return false;
-    OptionHandlers& all = Handlers();
-    ScriptContext* context = all.engine;
-    Value handler = all.handlers[static_cast<int>(slot)];
+    ScriptContext* context = gOptionEngine;
+    Value handler = HandlersOf(context).handlers[static_cast<int>(slot)];
     EngineEntryScope entry;
     bool called = false;
     bool ok = CatchRaise(context, [&] {

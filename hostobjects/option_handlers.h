@@ -4,9 +4,8 @@
 //
 // Like the Application events, the handlers belong to one engine: the one
 // that registered the option objects last. Its registration clears them; a
-// handler is only handed out to, and only called in, that engine. Every
-// compiled function is also held by a global, so the stored copies stay
-// valid without marking.
+// handler is kept in that engine's own state (where its collector marks
+// it), and only handed out to, and only called in, that engine.
 #pragma once
 
 #include <functional>

@@ -151,7 +151,7 @@ int SplashProperty(ScriptContext* context, NativeClass*, void*, int member, int 
 }
 
 // The engine goes: its handlers go with it, and so does its window.
-void ReleaseSplashEngine(void* engine) {
+void ReleaseSplashEngine(ScriptContext* context, void* engine) {
     SplashState& state = State();
     if (state.engine != engine) return;
     state.engine = nullptr;

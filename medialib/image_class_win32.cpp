@@ -402,15 +402,15 @@ void ConstructImage(ScriptContext* context, NativeClass* klass, Value*, Value* o
     *out = BindNative(context, klass, nullptr);
 }
 
-void FinalizeImage(NativeClass*, void* data) {
+void FinalizeImage(ScriptContext* context, NativeClass*, void* data) {
     if (data != nullptr) delete static_cast<ImageData*>(data)->dib;
 }
 
-void MarkImageClass(NativeClass* klass, void*) {
-    GcMarkValue(static_cast<ImageClassData*>(ClassData(klass))->onCopyImage);
+void MarkImageClass(ScriptContext* context, NativeClass* klass, void*) {
+    GcMarkValue(context, static_cast<ImageClassData*>(ClassData(klass))->onCopyImage);
 }
 
-void FreeImageClassData(void* data) {
+void FreeImageClassData(ScriptContext* context, void* data) {
     auto& classes = ImageClasses();
     for (size_t i = 0; i < classes.size(); i++) {
         if (classes[i].klass != nullptr && ClassData(classes[i].klass) == data) {

@@ -717,13 +717,13 @@ void ConstructPrinter(ScriptContext* context, NativeClass* klass, Value*, Value*
     *out = BindNative(context, klass, nullptr);
 }
 
-void MarkPrinterClass(NativeClass* klass, void*) {
+void MarkPrinterClass(ScriptContext* context, NativeClass* klass, void*) {
     for (const Value& handler : static_cast<PrinterClassData*>(ClassData(klass))->handlers) {
-        GcMarkValue(handler);
+        GcMarkValue(context, handler);
     }
 }
 
-void FreePrinterClassData(void* data) { delete static_cast<PrinterClassData*>(data); }
+void FreePrinterClassData(ScriptContext* context, void* data) { delete static_cast<PrinterClassData*>(data); }
 
 const ClassSpec kPrinterClass = {
     .name = "Printer",

@@ -279,11 +279,11 @@ void ConstructInet(ScriptContext* context, NativeClass* klass, Value*, Value* ou
     self->onGetUrl = MakeUndefined();
 }
 
-void MarkInet(NativeClass*, void* data) {
+void MarkInet(ScriptContext* context, NativeClass*, void* data) {
     auto* self = static_cast<InetData*>(data);
     if (self == nullptr) return;
-    GcMarkValue(self->onPinging);
-    GcMarkValue(self->onGetUrl);
+    GcMarkValue(context, self->onPinging);
+    GcMarkValue(context, self->onGetUrl);
 }
 
 const ClassSpec kInetClass = {

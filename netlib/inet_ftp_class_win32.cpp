@@ -240,18 +240,18 @@ void CallInetFtp(ScriptContext* context, NativeClass* klass, void*, Value* out, 
     *out = NewInetFtp(context, klass, args);
 }
 
-void FinalizeInetFtp(NativeClass*, void* data) {
+void FinalizeInetFtp(ScriptContext* context, NativeClass*, void* data) {
     auto* ftp = static_cast<InetFtpData*>(data);
     if (ftp == nullptr) return;
     FreeFtpConnection(ftp->connection);
     ftp->connection = nullptr;
 }
 
-void MarkInetFtp(NativeClass*, void* data) {
+void MarkInetFtp(ScriptContext* context, NativeClass*, void* data) {
     auto* ftp = static_cast<InetFtpData*>(data);
     if (ftp == nullptr) return;
-    GcMarkValue(ftp->onDownload);
-    GcMarkValue(ftp->onUpload);
+    GcMarkValue(context, ftp->onDownload);
+    GcMarkValue(context, ftp->onUpload);
 }
 
 const ClassSpec kInetFtpClass = {

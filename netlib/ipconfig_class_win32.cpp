@@ -98,7 +98,7 @@ void ConstructIPConfig(ScriptContext* context, NativeClass* klass, Value*, Value
     NewInstanceOf<IPConfigData>(context, klass, out);
 }
 
-void FinalizeIPConfig(NativeClass*, void* data) {
+void FinalizeIPConfig(ScriptContext* context, NativeClass*, void* data) {
     auto* self = static_cast<IPConfigData*>(data);
     if (self == nullptr) return;
     delete self->table;

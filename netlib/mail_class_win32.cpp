@@ -319,7 +319,7 @@ void CallMail(ScriptContext* context, NativeClass* klass, void*, Value* out, Val
     NewMail(context, klass, out);
 }
 
-void FinalizeMail(NativeClass*, void* data) {
+void FinalizeMail(ScriptContext* context, NativeClass*, void* data) {
     auto* record = static_cast<MailData*>(data);
     if (record == nullptr || record->message == nullptr) return;
     CloseMailMessage(record->message);

@@ -315,7 +315,7 @@ int MailClientDataProperty(ScriptContext* context, NativeClass*, void* data, int
     return MailClientProperty(context, client, member, isSet, io);
 }
 
-void FinalizeMailClientData(NativeClass*, void* data) {
+void FinalizeMailClientData(ScriptContext*, NativeClass*, void* data) {
     auto* record = static_cast<MailClientData*>(data);
     if (record == nullptr || record->client == nullptr) return;
     FinalizeMailClient(record->client);
@@ -323,9 +323,9 @@ void FinalizeMailClientData(NativeClass*, void* data) {
     record->client = nullptr;
 }
 
-void MarkMailClientData(NativeClass*, void* data) {
+void MarkMailClientData(ScriptContext* context, NativeClass*, void* data) {
     MailClient* client = MailClientOf(data);
-    if (client != nullptr) GcMarkValue(client->handler);
+    if (client != nullptr) GcMarkValue(context, client->handler);
 }
 
 }  // namespace kelpo

@@ -101,7 +101,7 @@ void NewMailClientInstance(ScriptContext* context, NativeClass* klass, int64_t p
 // The class callbacks both clients share.
 int MailClientDataProperty(ScriptContext* context, NativeClass* klass, void* data, int member,
                            int isSet, Value* io);
-void FinalizeMailClientData(NativeClass* klass, void* data);
-void MarkMailClientData(NativeClass* klass, void* data);
+void FinalizeMailClientData(ScriptContext* context, NativeClass* klass, void* data);
+void MarkMailClientData(ScriptContext* context, NativeClass* klass, void* data);
 
 }  // namespace kelpo

@@ -130,7 +130,7 @@ void CallPConn(ScriptContext* context, NativeClass* klass, void*, Value* out, Va
     NewInstanceOf<PConnData>(context, klass, out);
 }
 
-void FinalizePConn(NativeClass*, void* data) {
+void FinalizePConn(ScriptContext* context, NativeClass*, void* data) {
     if (data != nullptr) CloseBlock(static_cast<PConnData*>(data));
 }
 

@@ -157,14 +157,24 @@ constexpr int64_t kMaxReceive = 1 << 20;
 // Host names and dotted addresses are short; longer texts are no address.
 constexpr size_t kMaxHostText = 255;
 
-int gLastError = 0;
+// The code of the last failed socket call, per context: Socket.error.
+struct SocketState {
+    int lastError;
+};
+const LibraryStateSpec kSocketState = {sizeof(SocketState), nullptr, nullptr};
+
+int& LastError(ScriptContext* context) {
+    return LibraryStateOf<SocketState>(context, kSocketState)->lastError;
+}
 
 // Remembers the thread's error code after a failed call.
-void NoteFailure() { gLastError = WSAGetLastError(); }
+void NoteFailure(ScriptContext* context) {
+    if (context != nullptr) LastError(context) = WSAGetLastError();
+}
 
 // A call refused before it reached the system, with its reason.
-void NoteRefusal(int code) {
-    gLastError = code;
+void NoteRefusal(ScriptContext* context, int code) {
+    if (context != nullptr) LastError(context) = code;
     WSASetLastError(code);
 }
 
@@ -276,9 +286,10 @@ int ResolveAddress(const std::string& text, bool emptyIsAny, in_addr* address) {
 
 // The socket address of an address argument and a port; false (with the
 // reason noted) when either is no address.
-bool SocketAddress(const std::string& text, bool emptyIsAny, int64_t port, sockaddr_in* out) {
+bool SocketAddress(ScriptContext* context, const std::string& text, bool emptyIsAny, int64_t port,
+                   sockaddr_in* out) {
     if (!ValidPort(port)) {
-        NoteRefusal(WSAEINVAL);
+        NoteRefusal(context, WSAEINVAL);
         return false;
     }
     *out = {};
@@ -286,7 +297,7 @@ bool SocketAddress(const std::string& text, bool emptyIsAny, int64_t port, socka
     out->sin_port = htons(static_cast<u_short>(port));
     const int code = ResolveAddress(text, emptyIsAny, &out->sin_addr);
     if (code != 0) {
-        NoteRefusal(code);
+        NoteRefusal(context, code);
         return false;
     }
     return true;
@@ -306,16 +317,16 @@ bool Create(ScriptContext* context, ScriptSocket* socket, const Value* args) {
     const int64_t type = IntegerArg(args, 2, SOCK_STREAM);
     const long events = static_cast<long>(IntegerArg(args, 3, kAllEvents) & kAllEvents);
     sockaddr_in local;
-    if (!SocketAddress(AddressArg(context, args, 4), true, port, &local)) return false;
+    if (!SocketAddress(context, AddressArg(context, args, 4), true, port, &local)) return false;
     HWND window = SocketNotifyWindow();
     if (window == nullptr) {
-        NoteRefusal(WSAENOBUFS);
+        NoteRefusal(context, WSAENOBUFS);
         return false;
     }
     CloseScriptSocket(socket);
     SOCKET handle = ::socket(AF_INET, static_cast<int>(type), 0);
     if (handle == INVALID_SOCKET) {
-        NoteFailure();
+        NoteFailure(context);
         return false;
     }
     // Non-blocking from the start, also when no event is selected.
@@ -324,9 +335,9 @@ bool Create(ScriptContext* context, ScriptSocket* socket, const Value* args) {
     if (ioctlsocket(handle, FIONBIO, &nonBlocking) != 0 ||
         WSAAsyncSelect(handle, window, message, events) != 0 ||
         bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        NoteFailure();
+        NoteFailure(context);
         closesocket(handle);
-        WSASetLastError(gLastError);
+        WSASetLastError(LastError(context));
         return false;
     }
     Adopt(socket, handle, events, message);
@@ -335,10 +346,11 @@ bool Create(ScriptContext* context, ScriptSocket* socket, const Value* args) {
 
 bool Bind(ScriptContext* context, ScriptSocket* socket, const Value* args) {
     sockaddr_in local;
-    if (!SocketAddress(AddressArg(context, args, 2), true, IntegerArg(args, 1, 0), &local))
+    if (!SocketAddress(context, AddressArg(context, args, 2), true, IntegerArg(args, 1, 0),
+                       &local))
         return false;
     if (bind(socket->handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        NoteFailure();
+        NoteFailure(context);
         return false;
     }
     return true;
@@ -350,9 +362,9 @@ bool Connect(ScriptContext* context, ScriptSocket* socket, const Value* args) {
         !BoundedAnsi(context, args[1], kMaxHostText, host) || host.empty())
         return false;
     sockaddr_in peer;
-    if (!SocketAddress(host, false, args[2].integer, &peer)) return false;
+    if (!SocketAddress(context, host, false, args[2].integer, &peer)) return false;
     if (connect(socket->handle, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
-        NoteFailure();
+        NoteFailure(context);
         return false;
     }
     return true;
@@ -363,11 +375,11 @@ bool AsyncSelect(ScriptSocket* socket, const Value* args) {
     const long events = static_cast<long>(args[1].integer & kAllEvents);
     HWND window = SocketNotifyWindow();
     if (window == nullptr) {
-        NoteRefusal(WSAENOBUFS);
+        NoteRefusal(socket->context, WSAENOBUFS);
         return false;
     }
     if (WSAAsyncSelect(socket->handle, window, socket->message, events) != 0) {
-        NoteFailure();
+        NoteFailure(socket->context);
         return false;
     }
     socket->events = events;
@@ -379,7 +391,7 @@ Value Accept(ScriptContext* context, NativeClass* klass, ScriptSocket* socket) {
     int size = sizeof from;
     SOCKET handle = accept(socket->handle, reinterpret_cast<sockaddr*>(&from), &size);
     if (handle == INVALID_SOCKET) {
-        NoteFailure();
+        NoteFailure(context);
         return MakeUndefined();
     }
     // The new socket selects what the listening one selects, with its
@@ -387,7 +399,7 @@ Value Accept(ScriptContext* context, NativeClass* klass, ScriptSocket* socket) {
     Value accepted = NewSocketInstance(context, klass, handle, socket->events, socket->message);
     if (accepted.tag == ValueTag::Null) {
         closesocket(handle);
-        NoteRefusal(WSAENOBUFS);
+        NoteRefusal(context, WSAENOBUFS);
         return MakeUndefined();
     }
     return accepted;
@@ -411,7 +423,7 @@ int64_t SendBytes(ScriptSocket* socket, ByteStream* stream, size_t count, int fl
                                             reinterpret_cast<const sockaddr*>(to), sizeof *to)
                                    : send(socket->handle, from, static_cast<int>(count), flags);
     if (sent == SOCKET_ERROR) {
-        NoteFailure();
+        NoteFailure(socket->context);
         return -1;
     }
     stream->readPos += static_cast<uint64_t>(sent);
@@ -434,11 +446,11 @@ int64_t SendTo(ScriptContext* context, ScriptSocket* socket, const Value* args) 
     std::string address;
     if (!IsStringArg(args, 4) || !BoundedAnsi(context, args[4], kMaxHostText, address) ||
         address.empty()) {
-        NoteRefusal(WSAEDESTADDRREQ);
+        NoteRefusal(context, WSAEDESTADDRREQ);
         return -1;
     }
     sockaddr_in to;
-    if (!SocketAddress(address, false, IntegerArg(args, 3, 0), &to)) return -1;
+    if (!SocketAddress(context, address, false, IntegerArg(args, 3, 0), &to)) return -1;
     return SendBytes(socket, stream, count, static_cast<int>(IntegerArg(args, 5, 0)), &to);
 }
 
@@ -453,7 +465,7 @@ int64_t ReceiveInto(ScriptSocket* socket, ByteStream* stream, int64_t length, in
         !ReserveByteStream(stream,
                            static_cast<size_t>(std::min<uint64_t>(
                                stream->writePos + static_cast<uint64_t>(length), stream->limit)))) {
-        NoteRefusal(WSAENOBUFS);
+        NoteRefusal(socket->context, WSAENOBUFS);
         return -1;
     }
     const uint64_t room = stream->limit - stream->writePos;
@@ -465,11 +477,11 @@ int64_t ReceiveInto(ScriptSocket* socket, ByteStream* stream, int64_t length, in
                                    reinterpret_cast<sockaddr*>(from), &fromSize)
                         : recv(socket->handle, buffer.data(), static_cast<int>(length), flags);
     if (got == SOCKET_ERROR) {
-        NoteFailure();
+        NoteFailure(socket->context);
         return -1;
     }
     if (got > 0 && !WriteByteStream(stream, reinterpret_cast<const uint8_t*>(buffer.data()), got)) {
-        NoteRefusal(WSAENOBUFS);
+        NoteRefusal(socket->context, WSAENOBUFS);
         return -1;
     }
     return got;
@@ -513,11 +525,11 @@ Value EndName(ScriptContext* context, ScriptSocket* socket, bool peer) {
         peer ? getpeername(socket->handle, reinterpret_cast<sockaddr*>(&address), &size)
              : getsockname(socket->handle, reinterpret_cast<sockaddr*>(&address), &size);
     if (status != 0) {
-        NoteFailure();
+        NoteFailure(context);
         return MakeNull();
     }
     if (address.sin_family != AF_INET) {
-        NoteRefusal(WSAEAFNOSUPPORT);
+        NoteRefusal(context, WSAEAFNOSUPPORT);
         return MakeNull();
     }
     return AddressObject(context, address, -1);
@@ -530,7 +542,7 @@ int64_t GetSockOpt(ScriptSocket* socket, const Value* args) {
     int size = sizeof value;
     if (getsockopt(socket->handle, level, static_cast<int>(args[1].integer),
                    reinterpret_cast<char*>(&value), &size) != 0) {
-        NoteFailure();
+        NoteFailure(socket->context);
         return 0;
     }
     return value;
@@ -542,7 +554,7 @@ bool SetSockOpt(ScriptSocket* socket, const Value* args) {
     const int32_t value = static_cast<int32_t>(args[2].integer);
     if (setsockopt(socket->handle, level, static_cast<int>(args[1].integer),
                    reinterpret_cast<const char*>(&value), sizeof value) != 0) {
-        NoteFailure();
+        NoteFailure(socket->context);
         return false;
     }
     return true;
@@ -555,11 +567,11 @@ int64_t Ioctl(ScriptSocket* socket, const Value* args) {
     // The notifications need a non-blocking socket, and a blocking call
     // would hold the user-interface thread.
     if (command == static_cast<long>(FIONBIO) && value == 0) {
-        NoteRefusal(WSAEINVAL);
+        NoteRefusal(socket->context, WSAEINVAL);
         return -1;
     }
     if (ioctlsocket(socket->handle, command, &value) != 0) {
-        NoteFailure();
+        NoteFailure(socket->context);
         return -1;
     }
     return static_cast<int64_t>(static_cast<uint32_t>(value));
@@ -567,7 +579,7 @@ int64_t Ioctl(ScriptSocket* socket, const Value* args) {
 
 bool ShutDown(ScriptSocket* socket, const Value* args) {
     if (shutdown(socket->handle, static_cast<int>(IntegerArg(args, 1, SD_SEND))) != 0) {
-        NoteFailure();
+        NoteFailure(socket->context);
         return false;
     }
     return true;
@@ -596,7 +608,7 @@ int SocketMethod(ScriptContext* context, NativeClass* klass, void* data, int mem
         case kBind: *out = MakeBoolean(Bind(context, socket, args)); break;
         case kListen:
             if (listen(socket->handle, static_cast<int>(IntegerArg(args, 1, 5))) != 0) {
-                NoteFailure();
+                NoteFailure(context);
                 *out = MakeBoolean(false);
             } else {
                 *out = MakeBoolean(true);
@@ -622,9 +634,10 @@ int SocketMethod(ScriptContext* context, NativeClass* klass, void* data, int mem
 
 // `error` is read-only (writes are ignored); a handler property keeps only
 // Functions written to it.
-int SocketProperty(ScriptContext*, NativeClass*, void* data, int member, int isSet, Value* io) {
+int SocketProperty(ScriptContext* context, NativeClass*, void* data, int member, int isSet,
+                   Value* io) {
     if (member == kError) {
-        if (!isSet) *io = MakeInteger(gLastError);
+        if (!isSet) *io = MakeInteger(LastError(context));
         return 1;
     }
     ScriptSocket* socket = data != nullptr ? static_cast<SocketData*>(data)->socket : nullptr;
@@ -646,7 +659,7 @@ void CallSocket(ScriptContext* context, NativeClass* klass, void*, Value* out, V
     *out = NewSocketInstance(context, klass, INVALID_SOCKET, 0, 0);
 }
 
-void FinalizeSocket(NativeClass*, void* data) {
+void FinalizeSocket(ScriptContext* context, NativeClass*, void* data) {
     auto* record = static_cast<SocketData*>(data);
     if (record == nullptr || record->socket == nullptr) return;
     CloseScriptSocket(record->socket);
@@ -654,10 +667,10 @@ void FinalizeSocket(NativeClass*, void* data) {
     record->socket = nullptr;
 }
 
-void MarkSocket(NativeClass*, void* data) {
+void MarkSocket(ScriptContext* context, NativeClass*, void* data) {
     auto* record = static_cast<SocketData*>(data);
     if (record == nullptr || record->socket == nullptr) return;
-    for (const Value& handler : record->socket->handlers) GcMarkValue(handler);
+    for (const Value& handler : record->socket->handlers) GcMarkValue(context, handler);
 }
 
 const ClassSpec kSocketClass = {

@@ -82,16 +82,16 @@ int KitProperty(ScriptContext* context, NativeClass* klass, void* data, Atom ato
     return 0;
 }
 
-void KitFinalize(NativeClass* klass, void* data) {
+void KitFinalize(ScriptContext* context, NativeClass* klass, void* data) {
     KitClass* kit = KitOf(klass);
     if (kit == nullptr) return;
-    if (kit->spec->finalize != nullptr) kit->spec->finalize(klass, data);
+    if (kit->spec->finalize != nullptr) kit->spec->finalize(context, klass, data);
     if (data != nullptr && kit->spec->instanceSize > 0) ContextFree(HeaderOf(data));
 }
 
-void FreeKitClass(void* block) {
+void FreeKitClass(ScriptContext* context, void* block) {
     auto* kit = static_cast<KitClass*>(block);
-    if (kit->freeData != nullptr && kit->data != nullptr) kit->freeData(kit->data);
+    if (kit->freeData != nullptr && kit->data != nullptr) kit->freeData(context, kit->data);
     ContextFree(kit->methodAtoms);
     ContextFree(kit->propertyAtoms);
     ContextFree(kit);

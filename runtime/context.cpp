@@ -8,6 +8,7 @@
 #include "runtime/atoms.h"
 #include "runtime/errors.h"
 #include "runtime/gc.h"
+#include "runtime/library_state.h"
 #include "runtime/registration.h"
 #include "runtime/strings.h"
 
@@ -160,6 +161,7 @@ void DestroyContext(ScriptContext* context) {
     FreeConstantTexts(context);
     ReleaseAllArrayIndexes(context);
     SweepHeap(context);
+    ReleaseLibraryStates(context);
     ContextFree(context->constants);
     FreeAtoms(context);
     ContextFree(context->atomValues);

@@ -20,6 +20,7 @@ namespace kelpo {
 
 struct CompiledFunction;
 struct ValueRoots;
+struct LibraryStateEntry;
 struct ErrorFrame;
 struct GcChunk;
 
@@ -224,6 +225,10 @@ struct ScriptContext {
     // Runs of values a native keeps outside the heap while it runs script
     // (a sort's items): the collector marks them like the value stack.
     ValueRoots* valueRoots;
+
+    // The libraries' per-context states (LibraryState), newest first; a
+    // collection root.
+    LibraryStateEntry* libraryStates;
 };
 
 // Context lifecycle. `NewContext` returns null when the context cannot be

@@ -11,6 +11,7 @@
 #include "runtime/callback_roots.h"
 #include "runtime/errors.h"
 #include "runtime/function.h"
+#include "runtime/library_state.h"
 #include "runtime/native.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
@@ -184,15 +185,13 @@ void* HandOut(GcHeap& heap, void* block, size_t a) {
 // deeply nested structure cannot exhaust the native stack.
 constexpr int kMaxMarkDepth = 256;
 
-// The mark list of the heap being marked. Class `mark` callbacks receive no
-// context, so GcMarkValue finds the collection in progress here; a context
-// is used by one thread only, and no collection nests in another.
-GcMarkList* gMarking = nullptr;
+// Marking works on the context's mark list (context->heap.mark): values set
+// aside when recursion gets too deep, and the depth that class `mark`
+// callbacks continue at.
+void MarkValueAt(ScriptContext* context, const Value& value, int depth);
 
-void MarkValueAt(const Value& value, int depth);
-
-void Defer(const Value& value) {
-    GcMarkList& mark = *gMarking;
+void Defer(ScriptContext* context, const Value& value) {
+    GcMarkList& mark = context->heap.mark;
     if (mark.count == mark.capacity) {
         size_t capacity = mark.capacity == 0 ? 256 : mark.capacity * 2;
         auto* grown = static_cast<Value*>(
@@ -219,12 +218,12 @@ void MarkNameIndex(ScriptObject* object) {
     }
 }
 
-void MarkObjectAt(ScriptObject* object, int depth) {
+void MarkObjectAt(ScriptContext* context, ScriptObject* object, int depth) {
     if (object == nullptr || !GcMark(object)) return;
     if (depth > kMaxMarkDepth) {
         // Already marked: scan its slots later from the pending list.
         HeaderOf(object)->word &= ~kMarkBit;
-        Defer(MakeObject(object));
+        Defer(context, MakeObject(object));
         return;
     }
     for (;;) {
@@ -238,7 +237,7 @@ void MarkObjectAt(ScriptObject* object, int depth) {
                 ++unmarkedObjects;
                 single = v.object;
             } else {
-                MarkValueAt(v, depth + 1);
+                MarkValueAt(context, v, depth + 1);
             }
         }
         if (unmarkedObjects == 1) {
@@ -250,18 +249,18 @@ void MarkObjectAt(ScriptObject* object, int depth) {
         if (unmarkedObjects > 1) {
             for (uint32_t i = 0; i < object->slotCount; ++i) {
                 const Value& v = object->slots[i].value;
-                if (v.tag == ValueTag::Object) MarkObjectAt(v.object, depth + 1);
+                if (v.tag == ValueTag::Object) MarkObjectAt(context, v.object, depth + 1);
             }
         }
         return;
     }
 }
 
-void MarkArray(ScriptArray* array, int depth) {
+void MarkArray(ScriptContext* context, ScriptArray* array, int depth) {
     if (!GcMark(array)) return;
     if (depth > kMaxMarkDepth) {
         HeaderOf(array)->word &= ~kMarkBit;
-        Defer(MakeArrayValue(array));
+        Defer(context, MakeArrayValue(array));
         return;
     }
     if (array->buckets != nullptr) {
@@ -276,65 +275,65 @@ void MarkArray(ScriptArray* array, int depth) {
                 if (node == nullptr) continue;
                 GcMark(node);
                 GcMark(node->box);
-                MarkValueAt(*node->box, depth + 1);
+                MarkValueAt(context, *node->box, depth + 1);
             }
         } else {
             for (int b = 0; b < kArrayBuckets; ++b) {
                 for (ElementNode* node = array->buckets[b]; node != nullptr; node = node->next) {
                     GcMark(node);
                     GcMark(node->box);
-                    MarkValueAt(*node->box, depth + 1);
+                    MarkValueAt(context, *node->box, depth + 1);
                 }
             }
         }
     }
-    MarkObjectAt(array->props, depth + 1);
+    MarkObjectAt(context, array->props, depth + 1);
 }
 
-void MarkNative(NativeInstance* instance, int depth) {
+void MarkNative(ScriptContext* context, NativeInstance* instance, int depth) {
     if (!GcMark(instance)) return;
     NativeClass* klass = instance->klass;
     if (klass != nullptr) {
         GcMark(klass);
-        MarkObjectAt(klass->prototype, depth + 1);
+        MarkObjectAt(context, klass->prototype, depth + 1);
     }
-    MarkObjectAt(instance->props, depth + 1);
+    MarkObjectAt(context, instance->props, depth + 1);
     if (klass != nullptr && klass->mark != nullptr) {
-        int saved = gMarking->depth;
-        gMarking->depth = depth + 1;
-        klass->mark(klass, instance->data);
-        gMarking->depth = saved;
+        int saved = context->heap.mark.depth;
+        context->heap.mark.depth = depth + 1;
+        klass->mark(context, klass, instance->data);
+        context->heap.mark.depth = saved;
     }
 }
 
-void MarkValueAt(const Value& value, int depth) {
+void MarkValueAt(ScriptContext* context, const Value& value, int depth) {
     switch (value.tag) {
         case ValueTag::String: {
             ScriptString* s = value.string;
             if (!GcMark(s)) return;
             if (!IsStaticString(s)) GcMark(s->chars);
-            MarkObjectAt(s->props, depth + 1);
+            MarkObjectAt(context, s->props, depth + 1);
             return;
         }
-        case ValueTag::Array: MarkArray(value.array, depth); return;
-        case ValueTag::Object: MarkObjectAt(value.object, depth); return;
-        case ValueTag::Native: MarkNative(value.native, depth); return;
+        case ValueTag::Array: MarkArray(context, value.array, depth); return;
+        case ValueTag::Object: MarkObjectAt(context, value.object, depth); return;
+        case ValueTag::Native: MarkNative(context, value.native, depth); return;
         case ValueTag::Function: {
             ScriptFunction* f = value.function;
             if (!GcMark(f)) return;
             GcMark(f->code);
-            MarkObjectAt(f->props, depth + 1);
+            MarkObjectAt(context, f->props, depth + 1);
             return;
         }
         default: return;
     }
 }
 
-void DrainPending() {
-    GcMarkList& mark = *gMarking;
+void DrainPending(ScriptContext* context) {
+    GcMarkList& mark = context->heap.mark;
     while (mark.count > 0) {
         Value v = mark.pending[--mark.count];
-        MarkValueAt(v, 0);
+        MarkValueAt(context, v, 0);
     }
 }
 
@@ -357,23 +356,23 @@ void MarkStack(ScriptContext* context, Value* stackPointer) {
                 auto* scopes = static_cast<WithScopeBlock*>(slot[1].pointer);
                 if (scopes != nullptr && GcMark(scopes)) {
                     Value* entries = WithScopeEntries(scopes);
-                    for (uint32_t i = 0; i < scopes->count; ++i) MarkValueAt(entries[i], 0);
+                    for (uint32_t i = 0; i < scopes->count; ++i) MarkValueAt(context, entries[i], 0);
                 }
             }
             slot += 3;
             continue;
         }
-        MarkValueAt(*slot, 0);
+        MarkValueAt(context, *slot, 0);
     }
 }
 
 // Calls the finalizer of an unreachable finalized block once.
-inline void Finalize(BlockHeader* h) {
+inline void Finalize(ScriptContext* context, BlockHeader* h) {
     if ((h->word & kFinalizerBit) == 0) return;
     void* block = BlockOf(h);
     GcFinalizer finalizer = *static_cast<GcFinalizer*>(block);
     h->word &= ~kFinalizerBit;
-    if (finalizer != nullptr) finalizer(block);
+    if (finalizer != nullptr) finalizer(context, block);
 }
 
 // ---- Sweeping -------------------------------------------------------------
@@ -418,10 +417,10 @@ struct SweepState {
 
 // An unreachable block's finalizer: run now, or kept for after the
 // ordinary ones when it is late.
-inline void FinalizeOrDefer(SweepState& sweep, BlockHeader* h) {
+inline void FinalizeOrDefer(ScriptContext* context, SweepState& sweep, BlockHeader* h) {
     if ((h->word & kFinalizerBit) == 0) return;
     if ((h->extra & kLateFinalizer) == 0) {
-        Finalize(h);
+        Finalize(context, h);
         return;
     }
     void* block = BlockOf(h);
@@ -610,25 +609,28 @@ int GcMark(void* block) {
 
 bool GcIsMarked(const void* block) { return (HeaderOf(block)->word & kMarkBit) != 0; }
 
-void GcMarkValue(const Value& value) { MarkValueAt(value, gMarking->depth); }
+void GcMarkValue(ScriptContext* context, const Value& value) {
+    MarkValueAt(context, value, context->heap.mark.depth);
+}
 
-void GcMarkObject(ScriptObject* object) { MarkObjectAt(object, gMarking->depth); }
+void GcMarkObject(ScriptContext* context, ScriptObject* object) {
+    MarkObjectAt(context, object, context->heap.mark.depth);
+}
 
 void CollectGarbage(ScriptContext* context, Value* /*frame*/, Value* stackPointer) {
     context->heap.collections++;
-    gMarking = &context->heap.mark;
-    gMarking->depth = 0;
-    for (uint32_t i = 0; i < context->constantCount; ++i) MarkValueAt(context->constants[i], 0);
-    for (uint32_t i = 0; i < context->atomCount; ++i) MarkValueAt(context->atomValues[i], 0);
+    context->heap.mark.depth = 0;
+    for (uint32_t i = 0; i < context->constantCount; ++i) MarkValueAt(context, context->constants[i], 0);
+    for (uint32_t i = 0; i < context->atomCount; ++i) MarkValueAt(context, context->atomValues[i], 0);
     for (NativeClass* klass : context->classForTag) GcMark(klass);
     // Result of the last call: host code reads it after the call returns.
-    MarkValueAt(context->result, 0);
+    MarkValueAt(context, context->result, 0);
     for (const ValueRoots* roots = context->valueRoots; roots != nullptr; roots = roots->outer) {
-        for (size_t i = 0; i < roots->count; ++i) MarkValueAt(roots->values[i], 0);
+        for (size_t i = 0; i < roots->count; ++i) MarkValueAt(context, roots->values[i], 0);
     }
     MarkStack(context, stackPointer);
-    DrainPending();
-    gMarking = nullptr;
+    MarkLibraryStates(context);
+    DrainPending(context);
     ReleaseDeadArrayIndexes(context);
     SweepHeap(context);
 }
@@ -660,11 +662,11 @@ void SweepHeap(ScriptContext* context) {
                 h = NextHeader(h);
                 continue;
             }
-            FinalizeOrDefer(sweep, h);
+            FinalizeOrDefer(context, sweep, h);
             size_t merged = SizeOf(h);
             BlockHeader* next = NextHeader(h);
             while (next < end && (next->word & kMarkBit) == 0) {
-                FinalizeOrDefer(sweep, next);
+                FinalizeOrDefer(context, sweep, next);
                 merged += SizeOf(next) + kGcBlockHeader;
                 next = NextHeader(next);
             }
@@ -680,7 +682,7 @@ void SweepHeap(ScriptContext* context) {
 
     for (size_t i = 0; i < sweep.late.count; ++i) {
         LateFinalizer& late = sweep.late.items[i];
-        late.finalizer(late.block);
+        late.finalizer(context, late.block);
     }
     for (size_t i = 0; i < sweep.freed.count; ++i) PushFree(heap, sweep.freed.items[i]);
     heap.liveAllowance = heap.bytesFromSystem - heap.freeBytes;

@@ -55,7 +55,7 @@ void GcSetLateFinalizer(void* block);
 // 1 if the block was newly marked, 0 for null or an already marked block.
 int GcMark(void* block);
 bool GcIsMarked(const void* block);
-void GcMarkObject(ScriptObject* object);
+void GcMarkObject(ScriptContext* context, ScriptObject* object);
 
 // Marks from the roots (constants, globals, classForTag, the value stack
 // above stackPointer) and sweeps. `frame` is the running frame slot (unused

@@ -9,8 +9,9 @@
 
 namespace kelpo {
 
-// Called with an unreachable finalized block when the sweep finds it.
-using GcFinalizer = void (*)(void* block);
+// Called with an unreachable finalized block when the sweep finds it (or
+// when the context is destroyed).
+using GcFinalizer = void (*)(ScriptContext* context, void* block);
 
 // Plain context allocation. With a context, failure writes "Out of memory"
 // and raises; with a null context, failure returns null.
@@ -37,7 +38,8 @@ size_t GcRequestLimit(const ScriptContext* context);
 // heap, instead of piling up outside it until memory or handles run out.
 void GcNoteOutsideBytes(ScriptContext* context, size_t bytes);
 
-// Marks a value a native keeps (from a class's `mark` callback).
-void GcMarkValue(const Value& value);
+// Marks a value a native keeps (from a class's `mark` callback, or a
+// library state's).
+void GcMarkValue(ScriptContext* context, const Value& value);
 
 }  // namespace kelpo

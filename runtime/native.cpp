@@ -11,22 +11,22 @@
 namespace kelpo {
 namespace {
 
-void DestroyClass(void* block) {
+void DestroyClass(ScriptContext* context, void* block) {
     auto* klass = static_cast<NativeClass*>(block);
-    if (klass->freeData != nullptr && klass->data != nullptr) klass->freeData(klass->data);
+    if (klass->freeData != nullptr && klass->data != nullptr) klass->freeData(context, klass->data);
     klass->data = nullptr;
 }
 
-void FinalizeInstance(void* block) {
+void FinalizeInstance(ScriptContext* context, void* block) {
     auto* instance = static_cast<NativeInstance*>(block);
     NativeClass* klass = instance->klass;
-    if (klass != nullptr && klass->finalize != nullptr) klass->finalize(klass, instance->data);
+    if (klass != nullptr && klass->finalize != nullptr) klass->finalize(context, klass, instance->data);
     instance->data = nullptr;
 }
 
 }  // namespace
 
-void FreeNativeData(NativeClass* /*klass*/, void* data) { ContextFree(data); }
+void FreeNativeData(ScriptContext*, NativeClass*, void* data) { ContextFree(data); }
 
 int NoOwnProperties(ScriptContext*, NativeClass*, void*, Atom, int isSet, Value* io) {
     if (!isSet) *io = MakeUndefined();

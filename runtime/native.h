@@ -22,9 +22,11 @@ using NativeProperty = int (*)(ScriptContext* context, NativeClass* klass, void*
                                int isSet, Value* io);
 using NativeConstruct = void (*)(ScriptContext* context, NativeClass* klass, Value* args,
                                  Value* out);
-using NativeFinalize = void (*)(NativeClass* klass, void* data);
-using NativeMark = void (*)(NativeClass* klass, void* data);
-using NativeFreeData = void (*)(void* data);
+// Finalizing, marking and freeing get the context the instance or class
+// lives in.
+using NativeFinalize = void (*)(ScriptContext* context, NativeClass* klass, void* data);
+using NativeMark = void (*)(ScriptContext* context, NativeClass* klass, void* data);
+using NativeFreeData = void (*)(ScriptContext* context, void* data);
 // Element reads target[key] of an instance: returns 1 with the element in
 // `out`, 0 when the class does not index by that key.
 using NativeIndex = int (*)(ScriptContext* context, NativeClass* klass, void* data,
@@ -69,7 +71,7 @@ inline bool HasArg(const Value* args, int64_t k) { return args[0].integer >= k; 
 NativeClass* NewNativeClass(ScriptContext* context);
 
 // A `finalize` for classes whose instance data is one ContextAlloc'ed block.
-void FreeNativeData(NativeClass* klass, void* data);
+void FreeNativeData(ScriptContext* context, NativeClass* klass, void* data);
 
 // A `property` callback for classes without properties of their own: the
 // names go on to the property objects (a read answers Undefined meanwhile).

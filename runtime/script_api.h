@@ -78,6 +78,30 @@ uint32_t AtomCount(const ScriptContext* context);
 Value GlobalAt(const ScriptContext* context, Atom atom);
 void SetGlobalAt(ScriptContext* context, Atom atom, const Value& value);
 
+// ---- Per-context state of a library ---------------------------------------
+
+// What a library keeps for each context (a socket's last error, the
+// handlers of host events) lives in a state record of that context, as
+// Lua's registry serves its libraries: made zeroed on first use (a zeroed
+// Value is Undefined), marked with the context's roots while it lives, and
+// released after the context's last sweep. The spec's address names the
+// state; specs are static constants of their library.
+struct LibraryStateSpec {
+    size_t size;
+    // Marks the script values the state holds (GcMarkValue); null for none.
+    void (*mark)(ScriptContext* context, void* state);
+    // Releases what the state holds outside the heap; null for nothing.
+    void (*release)(ScriptContext* context, void* state);
+};
+void* LibraryState(ScriptContext* context, const LibraryStateSpec& spec);
+// The state when it was made already, else null.
+void* FindLibraryState(const ScriptContext* context, const LibraryStateSpec& spec);
+
+template <class State>
+State* LibraryStateOf(ScriptContext* context, const LibraryStateSpec& spec) {
+    return static_cast<State*>(LibraryState(context, spec));
+}
+
 // ---- Where a run stands --------------------------------------------------
 
 // The place of the script code running, for messages: the name the host

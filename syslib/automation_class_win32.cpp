@@ -260,7 +260,7 @@ int IndexElement(ScriptContext* context, NativeClass* klass, void* data, const V
     return 1;
 }
 
-void FinalizeAutomation(NativeClass*, void* data) {
+void FinalizeAutomation(ScriptContext* context, NativeClass*, void* data) {
     auto* instance = static_cast<AutomationInstance*>(data);
     if (instance == nullptr || instance->object == nullptr) return;
     AutomationObject* object = instance->object;
@@ -272,14 +272,14 @@ void FinalizeAutomation(NativeClass*, void* data) {
     instance->object = nullptr;
 }
 
-void MarkAutomation(NativeClass*, void* data) {
+void MarkAutomation(ScriptContext* context, NativeClass*, void* data) {
     auto* instance = static_cast<AutomationInstance*>(data);
     if (instance == nullptr || instance->object == nullptr) return;
-    MarkEventSink(instance->object->eventSink);
-    MarkNotifySink(instance->object->notifySink);
+    MarkEventSink(context, instance->object->eventSink);
+    MarkNotifySink(context, instance->object->notifySink);
 }
 
-void FreeAutomationClass(void* data) {
+void FreeAutomationClass(ScriptContext* context, void* data) {
     auto* klass = static_cast<AutomationClass*>(data);
     for (auto& entry : klass->handedOut) entry.second->Release();
     delete klass;

@@ -164,11 +164,11 @@ EventSink* ConnectEventSink(AutomationObject* object, const Value& self);
 bool SetEventHandler(EventSink* sink, AutomationObject* object, const std::u16string& lowerName,
                      const Value& function);
 void DisconnectEventSink(EventSink* sink);
-void MarkEventSink(EventSink* sink);
+void MarkEventSink(ScriptContext* context, EventSink* sink);
 
 PropertyNotifySink* ConnectNotifySink(AutomationObject* object, const Value& self);
 void DisconnectNotifySink(PropertyNotifySink* sink);
 void SetNotifyHandler(PropertyNotifySink* sink, bool willChange, const Value& handler);
-void MarkNotifySink(PropertyNotifySink* sink);
+void MarkNotifySink(ScriptContext* context, PropertyNotifySink* sink);
 
 }  // namespace kelpo

@@ -152,8 +152,8 @@ public:
         object_ = nullptr;
     }
 
-    void Mark() {
-        for (auto& entry : handlers_) GcMarkValue(entry.second.function);
+    void Mark(ScriptContext* context) {
+        for (auto& entry : handlers_) GcMarkValue(context, entry.second.function);
     }
 
 private:
@@ -254,9 +254,9 @@ public:
     void SetHandler(bool willChange, const Value& handler) {
         (willChange ? willChange_ : changed_) = handler;
     }
-    void Mark() {
-        GcMarkValue(changed_);
-        GcMarkValue(willChange_);
+    void Mark(ScriptContext* context) {
+        GcMarkValue(context, changed_);
+        GcMarkValue(context, willChange_);
     }
 
 private:
@@ -332,8 +332,8 @@ void DisconnectEventSink(EventSink* sink) {
     sink->Release();
 }
 
-void MarkEventSink(EventSink* sink) {
-    if (sink != nullptr) sink->Mark();
+void MarkEventSink(ScriptContext* context, EventSink* sink) {
+    if (sink != nullptr) sink->Mark(context);
 }
 
 PropertyNotifySink* ConnectNotifySink(AutomationObject* object, const Value& self) {
@@ -354,8 +354,8 @@ void SetNotifyHandler(PropertyNotifySink* sink, bool willChange, const Value& ha
     if (sink != nullptr) sink->SetHandler(willChange, handler);
 }
 
-void MarkNotifySink(PropertyNotifySink* sink) {
-    if (sink != nullptr) sink->Mark();
+void MarkNotifySink(ScriptContext* context, PropertyNotifySink* sink) {
+    if (sink != nullptr) sink->Mark(context);
 }
 
 }  // namespace kelpo

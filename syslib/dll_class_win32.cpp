@@ -168,7 +168,7 @@ bool PrepareCall(ForeignFunction* fn) {
                         fn->argTypes.data()) == FFI_OK;
 }
 
-void FinalizeForeignFunction(NativeClass*, void* data) {
+void FinalizeForeignFunction(ScriptContext* context, NativeClass*, void* data) {
     auto* fn = static_cast<ForeignFunction*>(data);
     ReleaseLibrary(fn->library);
     delete fn;

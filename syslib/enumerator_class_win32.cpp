@@ -105,7 +105,7 @@ int EnumeratorMethod(ScriptContext* context, NativeClass*, void* data, int membe
     return 1;
 }
 
-void FinalizeEnumerator(NativeClass*, void* data) {
+void FinalizeEnumerator(ScriptContext* context, NativeClass*, void* data) {
     auto* e = static_cast<EnumeratorData*>(data);
     if (e != nullptr && e->items != nullptr) e->items->Release();
 }

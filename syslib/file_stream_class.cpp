@@ -232,7 +232,7 @@ void CallFileStream(ScriptContext* context, NativeClass* klass, void*, Value* ou
     ConstructFileStream(context, klass, args, out);
 }
 
-void FinalizeFileStream(NativeClass*, void* data) {
+void FinalizeFileStream(ScriptContext* context, NativeClass*, void* data) {
     auto* self = static_cast<FileStreamData*>(data);
     if (self == nullptr || self->file == nullptr) return;
     std::fclose(self->file);

@@ -170,7 +170,7 @@ void ConstructIni(ScriptContext* context, NativeClass* klass, Value* args, Value
     record->path = new (std::nothrow) std::string(full, size);
 }
 
-void FinalizeIni(NativeClass*, void* data) {
+void FinalizeIni(ScriptContext* context, NativeClass*, void* data) {
     auto* record = static_cast<IniRecord*>(data);
     if (record == nullptr) return;
     delete record->path;

@@ -327,7 +327,7 @@ void CallRegKey(ScriptContext* context, NativeClass* klass, void*, Value* out, V
     *out = OpenKey(context, klass, nullptr, args);
 }
 
-void FinalizeRegKey(NativeClass*, void* data) {
+void FinalizeRegKey(ScriptContext* context, NativeClass*, void* data) {
     auto* record = static_cast<RegKeyRecord*>(data);
     if (record == nullptr || record->hkey == nullptr) return;
     RegCloseKey(record->hkey);

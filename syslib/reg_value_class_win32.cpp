@@ -138,7 +138,7 @@ void ConstructRegValue(ScriptContext* context, NativeClass* klass, Value*, Value
     record->body = new (std::nothrow) RegValueBody();
 }
 
-void FinalizeRegValue(NativeClass*, void* data) {
+void FinalizeRegValue(ScriptContext* context, NativeClass*, void* data) {
     auto* record = static_cast<RegValueRecord*>(data);
     if (record == nullptr) return;
     delete record->body;

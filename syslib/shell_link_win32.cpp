@@ -83,7 +83,7 @@ bool SaveShellLink(ShellLinkRecord* record) {
     return saved;
 }
 
-void FinalizeShellLink(NativeClass*, void* data) {
+void FinalizeShellLink(ScriptContext*, NativeClass*, void* data) {
     auto* record = static_cast<ShellLinkRecord*>(data);
     if (record == nullptr) return;
     if (record->object != nullptr) record->object->Release();

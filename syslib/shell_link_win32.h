@@ -32,7 +32,7 @@ ShellLinkRecord* NewShellLink(ScriptContext* context, NativeClass* klass, Value*
 bool SaveShellLink(ShellLinkRecord* record);
 
 // The `finalize` of both classes: releases the object and the path.
-void FinalizeShellLink(NativeClass* klass, void* data);
+void FinalizeShellLink(ScriptContext* context, NativeClass* klass, void* data);
 
 // The wide form of ANSI text.
 std::wstring WideOfAnsi(const std::string& text);

@@ -248,7 +248,7 @@ void CallStringStream(ScriptContext* context, NativeClass* klass, void*, Value* 
     ConstructStringStream(context, klass, args, out);
 }
 
-void FinalizeStringStream(NativeClass*, void* data) {
+void FinalizeStringStream(ScriptContext* context, NativeClass*, void* data) {
     auto* self = static_cast<StringStreamData*>(data);
     if (self == nullptr) return;
     FreeByteStream(self->stream);

@@ -123,25 +123,21 @@ struct WindowData {
     ScriptWindow* window;
 };
 
-// The Window class of each engine, for windows the library hands out.
-struct WindowClassData {
-    ScriptContext* context;
+// The engine's Window class, for windows the library hands out; forgotten
+// when the class goes.
+struct WindowClassState {
     NativeClass* klass;
 };
-std::vector<WindowClassData*> gClasses;
+const LibraryStateSpec kWindowClassState = {sizeof(WindowClassState), nullptr, nullptr};
 
 NativeClass* WindowClassOf(ScriptContext* context) {
-    for (WindowClassData* data : gClasses)
-        if (data->context == context) return data->klass;
-    return nullptr;
+    auto* state = static_cast<WindowClassState*>(FindLibraryState(context, kWindowClassState));
+    return state != nullptr ? state->klass : nullptr;
 }
 
-void FreeWindowClassData(void* data) {
-    auto* classData = static_cast<WindowClassData*>(data);
-    for (size_t i = 0; i < gClasses.size(); ++i) {
-        if (gClasses[i] == classData) gClasses.erase(gClasses.begin() + static_cast<long>(i));
-    }
-    delete classData;
+void ForgetWindowClass(ScriptContext* context, void*) {
+    auto* state = static_cast<WindowClassState*>(FindLibraryState(context, kWindowClassState));
+    if (state != nullptr) state->klass = nullptr;
 }
 
 HWND HandleOf(const Value& value) {
@@ -177,14 +173,14 @@ void ConstructWindow(ScriptContext* context, NativeClass* klass, Value* args, Va
     *out = made;
 }
 
-void FinalizeWindow(NativeClass*, void* data) {
+void FinalizeWindow(ScriptContext* context, NativeClass*, void* data) {
     if (data) ReleaseScriptWindow(static_cast<WindowData*>(data)->window);
 }
 
-void MarkWindow(NativeClass*, void* data) {
+void MarkWindow(ScriptContext* context, NativeClass*, void* data) {
     ScriptWindow* window = data ? static_cast<WindowData*>(data)->window : nullptr;
     if (!window) return;
-    for (const Value& handler : window->handlers) GcMarkValue(handler);
+    for (const Value& handler : window->handlers) GcMarkValue(context, handler);
 }
 
 // ---- Geometry ---------------------------------------------------------------
@@ -564,9 +560,9 @@ const ClassSpec kWindowClass = {
 }  // namespace
 
 void RegisterWindowClass(ScriptContext* context) {
-    auto* classData = new WindowClassData{context, nullptr};
-    classData->klass = DefineClass(context, kWindowClass, classData, FreeWindowClassData);
-    gClasses.push_back(classData);
+    // The state is the class's data, so the class's release forgets it.
+    auto* state = LibraryStateOf<WindowClassState>(context, kWindowClassState);
+    state->klass = DefineClass(context, kWindowClass, state, ForgetWindowClass);
     const struct {
         const char* name;
         int64_t value;

@@ -4,7 +4,7 @@
 namespace kelpo {
 namespace {
 
-void DestroyCompiledFunction(void* block) {
+void DestroyCompiledFunction(ScriptContext* context, void* block) {
     auto* f = static_cast<CompiledFunction*>(block);
     if (f->context != nullptr && f->words != nullptr) GcUnregisterCode(f->context, f);
     ContextFree(f->name);

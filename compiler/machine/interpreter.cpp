@@ -171,11 +171,11 @@ WithScopeBlock* WithScopesOf(Value* frame) {
 
 // DELGLOBAL, DELLOCAL, DELARG: a variable holding a host object releases it
 // at once; other values are left alone.
-void DeleteVariable(Value* variable) {
+void DeleteVariable(ScriptContext* context, Value* variable) {
     if (variable->tag != ValueTag::Native) return;
     NativeInstance* instance = variable->native;
     NativeClass* klass = instance->klass;
-    if (klass != nullptr && klass->finalize != nullptr) klass->finalize(klass, instance->data);
+    if (klass != nullptr && klass->finalize != nullptr) klass->finalize(context, klass, instance->data);
     instance->data = nullptr;
     *variable = MakeUndefined();
 }
@@ -997,21 +997,21 @@ void Execute(RunState* run) {
             CASE(OP_DELGLOBAL) : {
                 Atom atom = static_cast<Atom>(*pc++);
                 SYNC();
-                DeleteVariable(&ctx->atomValues[atom]);
+                DeleteVariable(ctx, &ctx->atomValues[atom]);
                 TOP = MakeUndefined();
                 NEXT();
             }
             CASE(OP_DELLOCAL) : {
                 Value* slot = F - 4 - static_cast<int32_t>(*pc++);
                 SYNC();
-                if (slot > sp + 1 && slot <= F - 4) DeleteVariable(slot);
+                if (slot > sp + 1 && slot <= F - 4) DeleteVariable(ctx, slot);
                 TOP = MakeUndefined();
                 NEXT();
             }
             CASE(OP_DELARG) : {
                 Value* slot = F + 1 + static_cast<int32_t>(*pc++);
                 SYNC();
-                if (IS_ARG(slot)) DeleteVariable(slot);
+                if (IS_ARG(slot)) DeleteVariable(ctx, slot);
                 TOP = MakeUndefined();
                 NEXT();
             }

@@ -83,7 +83,7 @@ TEST(ContextLifecycle, NewContextSetsDocumentedFields) {
 
 int gFinalized = 0;
 
-void CountFinalize(NativeClass*, void* data) {
+void CountFinalize(ScriptContext* context, NativeClass*, void* data) {
     ++gFinalized;
     ContextFree(data);
 }
@@ -94,7 +94,7 @@ void RegisterThenFail(ScriptContext* context) {
     NativeClass* klass = NewNativeClass(context);
     klass->finalize = CountFinalize;
     klass->data = ContextAlloc(context, 64);
-    klass->freeData = ContextFree;
+    klass->freeData = [](ScriptContext*, void* data) { ContextFree(data); };
     BindGlobalClass(context, "Doomed", klass);
     Value instance = BindNative(context, klass, ContextAlloc(context, 32));
     SetGlobal(context, "doomedInstance", instance);

@@ -5,6 +5,7 @@
 #include "runtime/array.h"
 #include "runtime/atoms.h"
 #include "runtime/gc.h"
+#include "runtime/script_api.h"
 #include "runtime/native.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
@@ -38,6 +39,48 @@ TEST(GcSizeClasses, FreeListIndexAndRounding) {
         size_t request, block;
     } rounds[] = {{0, 8}, {1, 8}, {5, 8}, {8, 8}, {9, 16}, {100, 128}, {200000, 262144}};
     for (const Round& r : rounds) EXPECT_EQ(GcRoundRequest(r.request), r.block) << r.request;
+}
+
+// A library's per-context state: one per context and spec, made zeroed,
+// its values kept alive by its mark, released once with its context.
+struct HeldState {
+    Value held;
+    int* released;
+};
+void MarkHeld(ScriptContext* context, void* state) {
+    GcMarkValue(context, static_cast<HeldState*>(state)->held);
+}
+void ReleaseHeld(ScriptContext*, void* state) {
+    if (int* released = static_cast<HeldState*>(state)->released) ++*released;
+}
+const LibraryStateSpec kHeldState = {sizeof(HeldState), MarkHeld, ReleaseHeld};
+const LibraryStateSpec kOtherState = {sizeof(int), nullptr, nullptr};
+
+TEST(LibraryStates, MadeOncePerContextMarkedAndReleasedWithIt) {
+    ScriptContext* one = NewContext(4096, 2, nullptr, 0);
+    ScriptContext* two = NewContext(4096, 2, nullptr, 0);
+    ASSERT_NE(nullptr, one);
+    ASSERT_NE(nullptr, two);
+    EXPECT_EQ(nullptr, FindLibraryState(one, kHeldState));
+    auto* state = LibraryStateOf<HeldState>(one, kHeldState);
+    EXPECT_EQ(ValueTag::Undefined, state->held.tag);  // zeroed
+    EXPECT_EQ(state, FindLibraryState(one, kHeldState));
+    EXPECT_NE(static_cast<void*>(state), LibraryState(two, kHeldState));
+    EXPECT_NE(static_cast<void*>(state), LibraryState(one, kOtherState));
+    int released = 0;
+    state->released = &released;
+    ASSERT_TRUE(CatchRaise(one, [&] {
+        ScriptObject* object = NewObject(one);
+        PutProperty(one, object, InternAtom(one, "n"), MakeInteger(7));
+        state->held = MakeObject(object);
+    }));
+    for (int i = 0; i < 2; ++i) CollectGarbage(one, nullptr, one->stackPointer);
+    Value n = MakeUndefined();
+    ASSERT_TRUE(CatchRaise(one, [&] { GetProperty(one, state->held.object, InternAtom(one, "n"), &n); }));
+    EXPECT_EQ(7, n.integer);
+    DestroyContext(one);
+    EXPECT_EQ(1, released);
+    DestroyContext(two);
 }
 
 TEST_F(ContextTest, SmallRequestsGetPowerOfTwoBlocksAlignedForValues) {
@@ -244,7 +287,7 @@ struct FinalizeLog {
 };
 FinalizeLog gLog;
 
-void LogFinalize(NativeClass* klass, void* data) {
+void LogFinalize(ScriptContext* context, NativeClass* klass, void* data) {
     if (data == nullptr) {
         ++gLog.classObjects;
         return;
@@ -255,7 +298,7 @@ void LogFinalize(NativeClass* klass, void* data) {
     ContextFree(data);
 }
 
-void LogFreeData(void* data) {
+void LogFreeData(ScriptContext* context, void* data) {
     ++gLog.classDataFreed;
     ContextFree(data);
 }

@@ -6,6 +6,8 @@
 #include "host/data/host_events.h"
 #include "hostobjects/application_events.h"
 #include "runtime/atoms.h"
+#include "runtime/context.h"
+#include "runtime/gc.h"
 #include "tests/unit/test_support.h"
 
 namespace kelpo::test {
@@ -51,6 +53,24 @@ TEST_F(EventTest, AskingEventsTakeAStringValueWithATruthyResult) {
         EXPECT_EQ(c.answered, TheHostEvents().getMovie(answer)) << c.handler;
         EXPECT_EQ(c.answer, answer) << c.handler;
     }
+}
+
+// A handler no script variable holds any more (its global was assigned
+// another value) lives on in the engine's state through collections.
+TEST_F(EventTest, AHandlerHeldOnlyByTheEngineSurvivesCollections) {
+    Value handler =
+        Define(runner, "function t(o) { o.value = \"kept.swf\"; return true; }", "t");
+    SetEventHandler(runner->context, AppEvent::GetMovie, handler);
+    handler = MakeUndefined();
+    ASSERT_TRUE(RunSource(runner, "t = null;"));
+    for (int i = 0; i < 3; ++i) {
+        CollectGarbage(runner->context, nullptr, runner->context->stackPointer);
+        // New objects take whatever memory the collections freed.
+        ASSERT_TRUE(RunSource(runner, "var a = []; for (var i = 0; i < 2000; ++i) a[i] = {n: i};"));
+    }
+    std::string answer;
+    EXPECT_TRUE(TheHostEvents().getMovie(answer));
+    EXPECT_EQ("kept.swf", answer);
 }
 
 TEST_F(EventTest, HandlersAreFunctionsOfTheEventEngine) {

@@ -34,7 +34,7 @@ bool ManualClock::refuse = false;
 
 // A class whose object keeps the engine's timer values, as the Application
 // class does.
-void MarkEngineIntervals(NativeClass* klass, void*) {
+void MarkEngineIntervals(ScriptContext* context, NativeClass* klass, void*) {
     MarkIntervals(static_cast<ScriptContext*>(klass->data));
 }
 

@@ -517,7 +517,7 @@ function .main
 }
 
 int gFinalized = 0;
-void CountFinalize(NativeClass*, void* data) {
+void CountFinalize(ScriptContext* context, NativeClass*, void* data) {
     if (data != nullptr) ++gFinalized;
     ContextFree(data);
 }
