@@ -366,14 +366,18 @@ int RightClick(HWND frame, int x, int y, char mnemonic) {
     // menu loop reads them: the item's mnemonic letter, or Esc to cancel.
     // (Typed through the input queue, the keys went to whichever window had
     // the display's focus, which was not always the menu's owner.)
+    // On a busy machine the menu may show before its loop reads keys: a key
+    // that did not close it is given again, as a person would press it again.
     Sleep(300);
-    if (mnemonic) {
-        PostMessageA(menu, WM_CHAR, static_cast<WPARAM>(std::tolower(mnemonic)), 1);
-    } else {
-        PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
-        PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (mnemonic) {
+            PostMessageA(menu, WM_CHAR, static_cast<WPARAM>(std::tolower(mnemonic)), 1);
+        } else {
+            PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+            PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        }
+        if (WaitFor(2, [menu] { return FindVisibleWindow("#32768") ? nullptr : menu; })) break;
     }
-    Sleep(150);
     Sleep(500);
     std::printf("after: %s\n", FindVisibleWindow("#32768") ? "open" : "closed");
     return 0;

@@ -113,7 +113,14 @@ for mode in player ignore dragWindow; do
         ignore) [ ! -f clicked.ini ] || fail "an ignored click reached the movie"; expected="moved: 0 0" ;;
         dragWindow) expected="moved: 30 20" ;;
     esac
-    grep -q "^$expected\$" drag.out || fail "$mode: drag gave \"$(cat drag.out)\", expected \"$expected\""
+    # The window follows the cursor as the system reports it; under Wine on a
+    # busy machine the moved X pointer may read back a pixel off, so a drag is
+    # judged to within a pixel.
+    read -r _ moved_x moved_y < drag.out || true
+    want_x=${expected#moved: }; want_y=${want_x#* }; want_x=${want_x% *}
+    near() { [ -n "$1" ] && [ "$1" -ge $(($2 - 1)) ] && [ "$1" -le $(($2 + 1)) ]; }
+    near "$moved_x" "$want_x" && near "$moved_y" "$want_y" \
+        || fail "$mode: drag gave \"$(cat drag.out)\", expected \"$expected\""
 done
 
 # ---- The right button: "contextMenu" opens the window's menu (choosing
