@@ -32,3 +32,16 @@ if(NOT CMAKE_CROSSCOMPILING)
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/make_test_movie_drawings.sh
                      $<TARGET_FILE:make-test-movie>)
 endif()
+
+# kelpo-play's options, errors and scripted input; and the conformance
+# movies (in the shared folder beside the checkout) played by it, their
+# trace output compared with the original player's.
+if(NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME player.kelpo_play
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/kelpo_play.sh
+                     $<TARGET_FILE:kelpo-play> $<TARGET_FILE:make-test-movie>)
+    add_test(NAME player.conformance
+             COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/avm1/run-conformance.py
+                     --jobs 2 $<TARGET_FILE:kelpo-play> ${CMAKE_SOURCE_DIR}/../shared/avm1-suite)
+    set_tests_properties(player.conformance PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+endif()
