@@ -105,7 +105,8 @@ def run_movie(kelpo_play, folder):
         return False, "timed out"
     actual = run.stdout.decode("utf-8", "replace")
     with open(os.path.join(folder, "output.txt"), "rb") as f:
-        expected = f.read().decode("utf-8", "replace")
+        # Some recordings were kept with Windows line ends.
+        expected = f.read().decode("utf-8", "replace").replace("\r\n", "\n")
     if run.returncode != 0:
         return False, f"exit status {run.returncode}: {run.stderr.decode(errors='replace')[-300:]}"
     # The recorded files end with or without a line end after the last trace.

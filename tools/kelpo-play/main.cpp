@@ -62,8 +62,9 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A carriage return inside a trace breaks the line, as in the original's trace log.
 void OnTrace(void*, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    for (char c : text) std::fputc(c == '\r' ? '\n' : c, stdout);
     std::fputc('\n', stdout);
 }
 
@@ -164,8 +165,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    // Trace lines go out as the movie wrote them: a lone CR stays one.
-    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);  // line ends as on every system
 #endif
     Options options;
     if (int status = ParseOptions(argc, argv, options)) return status < 0 ? 0 : status;
