@@ -19,7 +19,15 @@ void MarkObject(Object* root, std::vector<Object*>& pending) {
         pending.pop_back();
         if (o->marked) continue;
         o->marked = true;
-        for (auto& [name, value] : o->members) MarkValue(value, pending);
+        for (const Property& p : o->members) {
+            MarkValue(p.second, pending);
+            if (p.getter && !p.getter->marked) pending.push_back(p.getter);
+            if (p.setter && !p.setter->marked) pending.push_back(p.setter);
+        }
+        for (const Watcher& w : o->watchers) {
+            MarkValue(w.callback, pending);
+            MarkValue(w.userData, pending);
+        }
         for (const Value& value : o->elements) MarkValue(value, pending);
         if (o->proto && !o->proto->marked) pending.push_back(o->proto);
         if (o->scopeParent && !o->scopeParent->marked) pending.push_back(o->scopeParent);

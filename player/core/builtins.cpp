@@ -174,7 +174,7 @@ bool SortsBefore(SortOrder& order, const Value& a, const Value& b) {
     }
     if (order.options & kSortNumeric) return ToNumber(l, 7) < ToNumber(r, 7);
     std::string ls = ToString(l, Version(in)), rs = ToString(r, Version(in));
-    if (order.options & kSortCaseInsensitive) return NameLess{false}(ls, rs);
+    if (order.options & kSortCaseInsensitive) return FoldName(ls) < FoldName(rs);
     return ls < rs;
 }
 

@@ -140,7 +140,7 @@ Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& ar
     if (!made) return Undefined();
     Value init = Arg(args, 3);
     if (init.type == ValueType::Object && made->variables)
-        for (auto& [name, value] : init.object->members) made->variables->members[name] = value;
+        for (const Property& p : init.object->members) made->variables->members[p.first] = p.second;
     return ClipValue(DotPath(*made));
 }
 

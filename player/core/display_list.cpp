@@ -332,7 +332,7 @@ int FindLabel(const Instance& clip, const std::string& label) {
     if (!clip.timeline) return -1;
     const auto& frames = clip.timeline->frames;
     for (size_t i = 0; i < frames.size(); ++i)
-        if (!frames[i].label.empty() && SameName(frames[i].label, label, false))
+        if (!frames[i].label.empty() && SameAsciiFolded(frames[i].label, label))
             return static_cast<int>(i);
     return -1;
 }

@@ -54,20 +54,8 @@ Value ClipValue(std::string path) {
     return v;
 }
 
-bool NameLess::operator()(const std::string& l, const std::string& r) const {
-    if (caseSensitive) return l < r;
-    size_t n = std::min(l.size(), r.size());
-    for (size_t i = 0; i < n; ++i) {
-        int a = std::tolower(static_cast<unsigned char>(l[i]));
-        int b = std::tolower(static_cast<unsigned char>(r[i]));
-        if (a != b) return a < b;
-    }
-    return l.size() < r.size();
-}
-
 bool SameName(const std::string& l, const std::string& r, bool caseSensitive) {
-    NameLess less{caseSensitive};
-    return !less(l, r) && !less(r, l);
+    return caseSensitive ? l == r : SameFoldedName(l, r);
 }
 
 std::string NumberToString(double n) {

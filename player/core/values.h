@@ -5,12 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "player/core/movie_data.h"
+#include "player/core/property_map.h"
 
 namespace kelpo::player {
 
@@ -35,11 +35,7 @@ Value String(std::string s);
 Value ObjectValue(Object* o);
 Value ClipValue(std::string path);
 
-// Member names compare without letter case before version 7.
-struct NameLess {
-    bool caseSensitive = false;
-    bool operator()(const std::string& l, const std::string& r) const;
-};
+// Names compare without letter case before version 7.
 bool SameName(const std::string& l, const std::string& r, bool caseSensitive);
 
 using NativeFunction = Value (*)(Interpreter& in, const Value& self, std::vector<Value>& args);
@@ -57,9 +53,22 @@ struct ScriptFunction {
     Object* closure = nullptr;  // the defining call's locals, if any
 };
 
+using PropertyMap = PropertyMapOf<Value>;
+using Property = PropertyOf<Value>;
+
+// A watch on one property: the function called with (name, old value, new
+// value, user data) when it is set, whose result is stored instead.
+struct Watcher {
+    std::string name;
+    Value callback;
+    Value userData;
+    bool busy = false;  // running: sets from inside it are plain sets
+};
+
 struct Object {
-    explicit Object(bool caseSensitive) : members(NameLess{caseSensitive}) {}
-    std::map<std::string, Value, NameLess> members;
+    explicit Object(bool caseSensitive) : members(caseSensitive) {}
+    PropertyMap members;
+    std::vector<Watcher> watchers;
     Object* proto = nullptr;
     Object* scopeParent = nullptr;  // activation objects: the enclosing function's
     bool isArray = false;

@@ -304,7 +304,7 @@ std::vector<std::string> MemberNames(Interpreter& in, const Value& object) {
     }
     if (!holder) return names;
     for (size_t i = 0; i < holder->elements.size(); ++i) names.push_back(std::to_string(i));
-    for (auto& [name, value] : holder->members) names.push_back(name);
+    for (const Property& p : holder->members) names.push_back(p.first);
     return names;
 }
 
