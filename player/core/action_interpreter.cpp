@@ -600,10 +600,11 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                                    ? static_cast<size_t>(n)
                                    : 0;
                 Object* object = NewObject(player);
+                if (object) object->proto = player.objectPrototype;
                 for (size_t i = 0; i < count; ++i) {
                     Value value = Pop(frame);
                     std::string name = ToString(Pop(frame), version);
-                    if (object) object->members[name] = value;
+                    if (object) SetMemberValue(in, ObjectValue(object), name, value);
                 }
                 Push(in, frame, ObjectValue(object));
                 break;

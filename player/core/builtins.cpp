@@ -31,7 +31,9 @@ Object* Method(Player& player, Object* holder, const char* name, NativeFunction 
     if (!fn || !holder) return nullptr;
     fn->className = "Function";
     fn->native = native;
-    holder->members[name] = ObjectValue(fn);
+    Property& p = holder->members.Insert(name);
+    p.second = ObjectValue(fn);
+    p.flags = kDontEnum;  // built-in methods are not listed by for-in
     return fn;
 }
 
@@ -570,7 +572,6 @@ void InstallBuiltins(Player& player) {
         constructor->members["NUMERIC"] = Number(kSortNumeric);
     }
 
-    Method(player, player.objectPrototype, "toString", SelfToString);
     if (player.arrayPrototype) player.arrayPrototype->proto = player.objectPrototype;
     Method(player, player.arrayPrototype, "push", ArrayPush);
     Method(player, player.arrayPrototype, "pop", ArrayPop);
@@ -634,6 +635,7 @@ void InstallBuiltins(Player& player) {
     InstallClipMethods(player, clip);
     InstallKeyAndMouse(player, global);
     InstallDate(player, global);
+    InstallObjectMethods(player, global);
 }
 
 }  // namespace kelpo::player

@@ -24,6 +24,8 @@ void InstallKeyAndMouse(Player& player, Object* global);
 // Calls `event` ("onKeyDown") on the listeners of the global `object`
 // ("Key", "Mouse"), all within one step budget.
 void NotifyListeners(Player& player, const char* object, const char* event);
+// Object.prototype, Function.prototype and ASSetPropFlags (object_methods.cpp).
+void InstallObjectMethods(Player& player, Object* global);
 // Date (date_object.cpp).
 void InstallDate(Player& player, Object* global);
 

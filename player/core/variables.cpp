@@ -44,28 +44,64 @@ std::vector<std::string> SplitDotted(const std::string& name) {
     return pieces;
 }
 
-bool OwnMember(const Object* o, const std::string& name, Value* out) {
-    if (o->isArray) {
-        if (name == "length") {
-            if (out) *out = Number(static_cast<double>(o->elements.size()));
-            return true;
-        }
-        long index = ArrayIndex(name);
-        if (index >= 0 && static_cast<size_t>(index) < o->elements.size()) {
-            if (out) *out = o->elements[static_cast<size_t>(index)];
-            return true;
-        }
+// The movie's version decides which properties it sees.
+int VersionOf(const Interpreter& in) { return in.player.version; }
+
+// An own property visible to the running movie, or null.
+Property* VisibleOwn(Interpreter& in, Object* o, const std::string& name) {
+    Property* p = o->members.Find(name);
+    if (!p || (p->flags && HiddenFromVersion(p->flags, VersionOf(in)))) return nullptr;
+    return p;
+}
+
+// Arrays keep their elements apart from their named members.
+bool ArrayElement(const Object* o, const std::string& name, Value* out) {
+    if (!o->isArray) return false;
+    if (name == "length") {
+        if (out) *out = Number(static_cast<double>(o->elements.size()));
+        return true;
     }
-    auto found = o->members.find(name);
-    if (found == o->members.end()) return false;
-    if (out) *out = found->second;
+    long index = ArrayIndex(name);
+    if (index < 0 || static_cast<size_t>(index) >= o->elements.size()) return false;
+    if (out) *out = o->elements[static_cast<size_t>(index)];
     return true;
 }
 
-bool ObjectMember(const Object* o, const std::string& name, Value* out) {
+// A property's value as the receiver sees it: a getter is called with the
+// receiver as `this`; while it runs, the property reads as its plain value.
+Value ReadProperty(Interpreter& in, Property& p, const Value& receiver) {
+    if (!p.getter && !p.setter) return p.second;
+    if (p.busy || !p.getter) return p.busy ? p.second : Undefined();
+    p.busy = true;
+    std::vector<Value> none;
+    Value result = CallFunctionValue(in, ObjectValue(p.getter), receiver, none);
+    p.busy = false;
+    return result;
+}
+
+bool OwnMember(Interpreter& in, Object* o, const std::string& name, Value* out,
+               const Value& receiver) {
+    if (ArrayElement(o, name, out)) return true;
+    Property* p = VisibleOwn(in, o, name);
+    if (!p) return false;
+    if (out) *out = ReadProperty(in, *p, receiver);
+    return true;
+}
+
+bool ObjectMember(Interpreter& in, Object* o, const std::string& name, Value* out,
+                  const Value& receiver) {
+    if (SameName(name, "__proto__", in.player.caseSensitive) && o && !o->members.count(name)) {
+        if (out) *out = o->proto ? ObjectValue(o->proto) : Undefined();
+        return o->proto != nullptr;
+    }
     for (int hops = 0; o && hops < kMaxProtoChain; ++hops, o = o->proto)
-        if (OwnMember(o, name, out)) return true;
+        if (OwnMember(in, o, name, out, receiver)) return true;
     return false;
+}
+
+// Plain (scope) objects: locals and _global hold no getters worth the receiver.
+bool OwnMember(Interpreter& in, Object* o, const std::string& name, Value* out) {
+    return OwnMember(in, o, name, out, ObjectValue(o));
 }
 
 Value ClipRef(Instance& clip) { return ClipValue(DotPath(clip)); }
@@ -81,7 +117,7 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
         if (has) return value;
     }
     for (Object* s = frame.locals; s; s = s->scopeParent)
-        if (OwnMember(s, name, &value)) return value;
+        if (OwnMember(in, s, name, &value)) return value;
     Instance* clip = ScopeClip(frame);
     if (SameName(name, "this", false))
         return frame.thisValue.type != ValueType::Undefined ? frame.thisValue
@@ -95,10 +131,12 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     if (clip) {
         int property = name.empty() || name[0] != '_' ? -1 : PropertyIndex(name);
         if (property >= 0) return GetProperty(player, *clip, property);
-        if (clip->variables && OwnMember(clip->variables.get(), name, &value)) return value;
+        if (clip->variables &&
+            OwnMember(in, clip->variables.get(), name, &value, ClipRef(*clip)))
+            return value;
         if (Instance* child = FindChild(player, *clip, name)) return ClipRef(*child);
     }
-    if (OwnMember(player.global, name, &value)) return value;
+    if (OwnMember(in, player.global, name, &value)) return value;
     if (found) *found = false;
     return Undefined();
 }
@@ -148,6 +186,116 @@ Object* NewArray(Player& player) {
     return array;
 }
 
+namespace {
+
+// The prototype a primitive's methods come from: the constructor's in _global.
+Object* PrimitivePrototype(Interpreter& in, const Value& v) {
+    if (v.type == ValueType::String) return in.player.stringPrototype;
+    const char* name = v.type == ValueType::Number ? "Number" : v.type == ValueType::Boolean ? "Boolean" : nullptr;
+    if (!name || !in.player.global) return nullptr;
+    Property* constructor = in.player.global->members.Find(name);
+    if (!constructor || constructor->second.type != ValueType::Object) return nullptr;
+    Property* prototype = constructor->second.object->members.Find("prototype");
+    return prototype && prototype->second.type == ValueType::Object ? prototype->second.object
+                                                                    : nullptr;
+}
+
+// An object without the member asks its `__resolve` function, if it has one.
+bool Resolve(Interpreter& in, Object* o, const Value& receiver, const std::string& name,
+             Value& out) {
+    if (SameName(name, "__resolve", in.player.caseSensitive)) return false;
+    Value resolver;
+    if (!ObjectMember(in, o, "__resolve", &resolver, receiver) ||
+        resolver.type != ValueType::Object)
+        return false;
+    std::vector<Value> args = {String(name)};
+    out = CallFunctionValue(in, resolver, receiver, args);
+    return true;
+}
+
+void WriteProperty(Interpreter& in, Property& p, const Value& receiver, const Value& value) {
+    if (p.busy) {
+        p.second = value;
+        return;
+    }
+    if (!p.setter) return;  // a getter alone: read-only
+    p.busy = true;
+    std::vector<Value> args = {value};
+    CallFunctionValue(in, ObjectValue(p.setter), receiver, args);
+    p.busy = false;
+}
+
+// A watcher of the name sees the new value first and gives the value to store.
+Value Watched(Interpreter& in, Object* o, const Value& receiver, const std::string& name,
+              const Value& value) {
+    for (size_t i = 0; i < o->watchers.size(); ++i) {
+        if (!SameName(o->watchers[i].name, name, in.player.caseSensitive)) continue;
+        if (o->watchers[i].busy) return value;
+        Value old;
+        if (Property* p = o->members.Find(name)) old = p->getter || p->setter ? Undefined() : p->second;
+        std::vector<Value> args = {String(name), old, value, o->watchers[i].userData};
+        Value callback = o->watchers[i].callback;
+        o->watchers[i].busy = true;
+        Value result = CallFunctionValue(in, callback, receiver, args);
+        // The watcher may have removed itself (or others) meanwhile.
+        for (Watcher& w : o->watchers)
+            if (SameName(w.name, name, in.player.caseSensitive)) w.busy = false;
+        return result;
+    }
+    return value;
+}
+
+// Sets a member of `o` for `receiver`; `chain` is where inherited setters are looked for.
+void SetOnObject(Interpreter& in, Object* o, Object* chain, const Value& receiver,
+                 const std::string& name, const Value& value) {
+    Player& player = in.player;
+    if (o->isArray) {
+        if (name == "length") {
+            double n = ToNumber(value, player.version);
+            if (n >= 0 && n <= kMaxArrayLength) o->elements.resize(static_cast<size_t>(n));
+            return;
+        }
+        long index = ArrayIndex(name);
+        if (index >= 0 && static_cast<size_t>(index) < kMaxArrayLength) {
+            if (static_cast<size_t>(index) >= o->elements.size())
+                o->elements.resize(static_cast<size_t>(index) + 1);
+            o->elements[static_cast<size_t>(index)] = value;
+            return;
+        }
+    }
+    if (SameName(name, "__proto__", player.caseSensitive) && !o->members.count(name)) {
+        if (value.type == ValueType::Object) o->proto = value.object;
+        else if (value.type == ValueType::Null || value.type == ValueType::Undefined) o->proto = nullptr;
+        return;
+    }
+    Value stored = o->watchers.empty() ? value : Watched(in, o, receiver, name, value);
+    Property* p = o->members.Find(name);
+    if (!p) {
+        int hops = 0;
+        for (Object* q = chain; q && hops < kMaxProtoChain; q = q->proto, ++hops) {
+            Property* inherited = VisibleOwn(in, q, name);
+            if (!inherited) continue;
+            if (inherited->getter || inherited->setter) {
+                WriteProperty(in, *inherited, receiver, stored);
+                return;
+            }
+            break;
+        }
+        o->members[name] = stored;
+        return;
+    }
+    if (p->flags & kReadOnly) return;
+    if (p->getter || p->setter) {
+        WriteProperty(in, *p, receiver, stored);
+        return;
+    }
+    // A property hidden from this version is made anew by setting it.
+    p->flags &= kDontEnum | kDontDelete | kReadOnly;
+    p->second = stored;
+}
+
+}  // namespace
+
 Value GetMemberValue(Interpreter& in, const Value& object, const std::string& name, bool* found) {
     Player& player = in.player;
     if (found) *found = true;
@@ -158,19 +306,27 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
             if (!clip) break;
             int property = name.empty() || name[0] != '_' ? -1 : PropertyIndex(name);
             if (property >= 0) return GetProperty(player, *clip, property);
-            if (clip->variables && OwnMember(clip->variables.get(), name, &value)) return value;
+            if (clip->variables && OwnMember(in, clip->variables.get(), name, &value, object))
+                return value;
             if (Instance* child = FindChild(player, *clip, name)) return ClipRef(*child);
             if (SameName(name, "_parent", false) && clip->parent) return ClipRef(*clip->parent);
             if (SameName(name, "_root", false)) return ClipRef(*LevelRoot(*clip));
-            if (ObjectMember(player.clipPrototype, name, &value)) return value;
+            if (ObjectMember(in, player.clipPrototype, name, &value, object)) return value;
+            if (player.clipPrototype && Resolve(in, player.clipPrototype, object, name, value))
+                return value;
             break;
         }
         case ValueType::Object:
-            if (ObjectMember(object.object, name, &value)) return value;
+            if (ObjectMember(in, object.object, name, &value, object)) return value;
+            if (Resolve(in, object.object, object, name, value)) return value;
             break;
         case ValueType::String:
             if (name == "length") return Number(static_cast<double>(object.text.size()));
-            if (ObjectMember(player.stringPrototype, name, &value)) return value;
+            [[fallthrough]];
+        case ValueType::Number:
+        case ValueType::Boolean:
+            if (Object* prototype = PrimitivePrototype(in, object))
+                if (ObjectMember(in, prototype, name, &value, object)) return value;
             break;
         default: break;
     }
@@ -188,27 +344,12 @@ void SetMemberValue(Interpreter& in, const Value& object, const std::string& nam
         if (property >= 0) {
             SetProperty(player, *clip, property, value);
         } else if (clip->variables) {
-            clip->variables->members[name] = value;
+            SetOnObject(in, clip->variables.get(), player.clipPrototype, object, name, value);
         }
         return;
     }
     if (object.type != ValueType::Object) return;
-    Object* o = object.object;
-    if (o->isArray) {
-        if (name == "length") {
-            double n = ToNumber(value, player.version);
-            if (n >= 0 && n <= kMaxArrayLength) o->elements.resize(static_cast<size_t>(n));
-            return;
-        }
-        long index = ArrayIndex(name);
-        if (index >= 0 && static_cast<size_t>(index) < kMaxArrayLength) {
-            if (static_cast<size_t>(index) >= o->elements.size())
-                o->elements.resize(static_cast<size_t>(index) + 1);
-            o->elements[static_cast<size_t>(index)] = value;
-            return;
-        }
-    }
-    o->members[name] = value;
+    SetOnObject(in, object.object, object.object->proto, object, name, value);
 }
 
 bool DeleteMember(Interpreter& in, const Value& object, const std::string& name) {
@@ -219,6 +360,8 @@ bool DeleteMember(Interpreter& in, const Value& object, const std::string& name)
         if (clip) holder = clip->variables.get();
     }
     if (!holder) return false;
+    Property* p = holder->members.Find(name);
+    if (!p || (p->flags & kDontDelete)) return false;
     return holder->members.erase(name) > 0;
 }
 
@@ -291,20 +434,39 @@ bool DeleteVariable(Interpreter& in, CallFrame& frame, const std::string& name) 
     return in.player.global->members.erase(name) > 0;
 }
 
+// Names as the original lists them for for-in: an object's own, in the
+// order made, then those of its prototypes not already listed; the loop
+// takes them from the end, so the newest comes first.
 std::vector<std::string> MemberNames(Interpreter& in, const Value& object) {
     std::vector<std::string> names;
-    const Object* holder = nullptr;
-    if (object.type == ValueType::Object) holder = object.object;
+    Object* holder = nullptr;
+    Object* chain = nullptr;
+    if (object.type == ValueType::Object) {
+        holder = object.object;
+        chain = holder->proto;
+    }
     if (object.type == ValueType::Clip) {
         Instance* clip = ClipOf(in.player, object);
         if (!clip) return names;
         holder = clip->variables.get();
+        chain = in.player.clipPrototype;
         for (auto& [depth, child] : clip->children)
             if (child->kind != InstanceKind::Shape) names.push_back(child->name);
     }
     if (!holder) return names;
     for (size_t i = 0; i < holder->elements.size(); ++i) names.push_back(std::to_string(i));
-    for (const Property& p : holder->members) names.push_back(p.first);
+    std::vector<const Object*> seen;
+    auto listed = [&](const std::string& name) {
+        for (const Object* o : seen)
+            if (o->members.count(name)) return true;
+        return false;
+    };
+    int hops = 0;
+    for (Object* o = holder; o && hops < kMaxProtoChain; o = o == holder ? chain : o->proto, ++hops) {
+        for (const Property& p : o->members)
+            if (!(p.flags & kDontEnum) && !listed(p.first)) names.push_back(p.first);
+        seen.push_back(o);
+    }
     return names;
 }
 
