@@ -116,8 +116,13 @@ Object* MakeFunctionObject(Interpreter& in) {
     fn->className = "Function";
     fn->proto = in.player.functionPrototype;
     if (Object* prototype = NewObject(in.player)) {
-        prototype->members["constructor"] = ObjectValue(fn);
-        fn->members["prototype"] = ObjectValue(prototype);
+        prototype->proto = in.player.objectPrototype;
+        Property& constructor = prototype->members.Insert("constructor");
+        constructor.second = ObjectValue(fn);
+        constructor.flags = kDontEnum;
+        Property& p = fn->members.Insert("prototype");
+        p.second = ObjectValue(prototype);
+        p.flags = kDontEnum;
     }
     return fn;
 }
@@ -239,8 +244,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             case kActionGetUrl2: {
                 ReadU8(r);  // method and load flags: the host decides what a URL does
-                std::string window = ToString(Pop(frame), version);
-                std::string url = ToString(Pop(frame), version);
+                std::string window = TextOf(in, Pop(frame));
+                std::string url = TextOf(in, Pop(frame));
                 GetUrl(player, url, window);
                 break;
             }
@@ -315,7 +320,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionSubtract:
             case kActionMultiply:
             case kActionDivide: {
-                double b = ToNumber(Pop(frame), version), a = ToNumber(Pop(frame), version);
+                Value right = Pop(frame), left = Pop(frame);
+                double a = NumberOf(in, left), b = NumberOf(in, right);
                 if (version < 5) {
                     if (std::isnan(a)) a = 0;
                     if (std::isnan(b)) b = 0;
@@ -333,7 +339,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             case kActionEquals:
             case kActionLess: {
-                double b = ToNumber(Pop(frame), version), a = ToNumber(Pop(frame), version);
+                Value right = Pop(frame), left = Pop(frame);
+                double a = NumberOf(in, left), b = NumberOf(in, right);
                 Push(in, frame, Flag(in, op == kActionEquals ? a == b : a < b));
                 break;
             }
@@ -347,7 +354,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionStringEquals:
             case kActionStringLess:
             case kActionStringGreater: {
-                std::string b = ToString(Pop(frame), version), a = ToString(Pop(frame), version);
+                Value right = Pop(frame), left = Pop(frame);
+                std::string a = TextOf(in, left), b = TextOf(in, right);
                 bool result = op == kActionStringEquals ? a == b
                               : op == kActionStringLess ? a < b
                                                         : a > b;
@@ -356,36 +364,37 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             case kActionStringLength:
             case kActionMBStringLength:
-                Push(in, frame, Number(static_cast<double>(ToString(Pop(frame), version).size())));
+                Push(in, frame, Number(static_cast<double>(TextOf(in, Pop(frame)).size())));
                 break;
             case kActionStringAdd: {
-                std::string b = ToString(Pop(frame), version), a = ToString(Pop(frame), version);
+                Value right = Pop(frame), left = Pop(frame);
+                std::string a = TextOf(in, left), b = TextOf(in, right);
                 Push(in, frame, String(a + b));
                 break;
             }
             case kActionStringExtract:
             case kActionMBStringExtract: {
-                double count = ToNumber(Pop(frame), version), index = ToNumber(Pop(frame), version);
-                std::string s = ToString(Pop(frame), version);
+                double count = NumberOf(in, Pop(frame)), index = NumberOf(in, Pop(frame));
+                std::string s = TextOf(in, Pop(frame));
                 Push(in, frame, String(Substring(s, index, count)));
                 break;
             }
             case kActionToInteger: {
-                double n = ToNumber(Pop(frame), version);
+                double n = NumberOf(in, Pop(frame));
                 Push(in, frame, Number(std::isfinite(n) ? std::trunc(n) : (std::isnan(n) ? 0 : n)));
                 break;
             }
             case kActionCharToAscii: {
-                std::string s = ToString(Pop(frame), version);
+                std::string s = TextOf(in, Pop(frame));
                 Push(in, frame, Number(s.empty() ? 0 : static_cast<uint8_t>(s[0])));
                 break;
             }
             case kActionMBCharToAscii:
-                Push(in, frame, Number(FirstCharacterCode(ToString(Pop(frame), version))));
+                Push(in, frame, Number(FirstCharacterCode(TextOf(in, Pop(frame)))));
                 break;
             case kActionAsciiToChar:
             case kActionMBAsciiToChar: {
-                double n = ToNumber(Pop(frame), version);
+                double n = NumberOf(in, Pop(frame));
                 uint32_t c =
                     std::isfinite(n) && n > 0 ? static_cast<uint32_t>(std::fmin(n, 0x10FFFF)) : 0;
                 Push(in, frame, String(c == 0 ? std::string() : CharacterFromCode(c)));
@@ -412,13 +421,13 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionGetVariable: {
-                std::string name = ToString(Pop(frame), version);
+                std::string name = TextOf(in, Pop(frame));
                 Push(in, frame, GetVariableValue(in, frame, name));
                 break;
             }
             case kActionSetVariable: {
                 Value value = Pop(frame);
-                SetVariableValue(in, frame, ToString(Pop(frame), version), value);
+                SetVariableValue(in, frame, TextOf(in, Pop(frame)), value);
                 break;
             }
             case kActionGotoFrame2: {
@@ -431,7 +440,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionGetProperty: {
-                double index = ToNumber(Pop(frame), version);
+                double index = NumberOf(in, Pop(frame));
                 Instance* clip = TargetOf(in, frame, Pop(frame));
                 bool valid = clip && index >= 0 && index < kPropertyCount;
                 Push(in, frame,
@@ -440,15 +449,15 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             case kActionSetProperty: {
                 Value value = Pop(frame);
-                double index = ToNumber(Pop(frame), version);
+                double index = NumberOf(in, Pop(frame));
                 Instance* clip = TargetOf(in, frame, Pop(frame));
                 if (clip && index >= 0 && index < kPropertyCount)
                     SetProperty(player, *clip, static_cast<int>(index), value);
                 break;
             }
             case kActionCloneSprite: {
-                double depth = ToNumber(Pop(frame), version);
-                std::string name = ToString(Pop(frame), version);
+                double depth = NumberOf(in, Pop(frame));
+                std::string name = TextOf(in, Pop(frame));
                 Instance* source = TargetOf(in, frame, Pop(frame));
                 if (source && std::isfinite(depth) && std::fabs(depth) < 1e7)
                     DuplicateClip(player, *source, name, static_cast<int>(depth));
@@ -462,7 +471,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionTrace: {
                 Value v = Pop(frame);
                 std::string text =
-                    v.type == ValueType::Undefined ? "undefined" : ToString(v, version);
+                    v.type == ValueType::Undefined ? "undefined" : TextOf(in, v);
                 if (player.host.trace) player.host.trace(player.host.user, text);
                 break;
             }
@@ -474,7 +483,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionRandomNumber: {
-                double max = ToNumber(Pop(frame), version);
+                double max = NumberOf(in, Pop(frame));
                 uint64_t& s = player.randomState;
                 s ^= s << 13;
                 s ^= s >> 7;
@@ -517,21 +526,21 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionDelete: {
-                std::string name = ToString(Pop(frame), version);
+                std::string name = TextOf(in, Pop(frame));
                 Value object = Pop(frame);
                 Push(in, frame, Bool(DeleteMember(in, object, name)));
                 break;
             }
             case kActionDelete2:
-                Push(in, frame, Bool(DeleteVariable(in, frame, ToString(Pop(frame), version))));
+                Push(in, frame, Bool(DeleteVariable(in, frame, TextOf(in, Pop(frame)))));
                 break;
             case kActionDefineLocal: {
                 Value value = Pop(frame);
-                DefineLocalValue(in, frame, ToString(Pop(frame), version), value);
+                DefineLocalValue(in, frame, TextOf(in, Pop(frame)), value);
                 break;
             }
             case kActionDefineLocal2: {
-                std::string name = ToString(Pop(frame), version);
+                std::string name = TextOf(in, Pop(frame));
                 if (frame.locals) {
                     if (!frame.locals->members.count(name))
                         frame.locals->members[name] = Undefined();
@@ -543,7 +552,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionCallFunction: {
-                std::string name = ToString(Pop(frame), version);
+                std::string name = TextOf(in, Pop(frame));
                 std::vector<Value> args = PopArguments(frame, version);
                 Value function = GetVariableValue(in, frame, name);
                 Instance* clip = ScopeClip(frame);
@@ -555,7 +564,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Value nameValue = Pop(frame);
                 Value object = Pop(frame);
                 std::vector<Value> args = PopArguments(frame, version);
-                std::string name = ToString(nameValue, version);
+                std::string name = TextOf(in, nameValue);
                 Value result;
                 if (nameValue.type == ValueType::Undefined || name.empty())
                     result = CallFunctionValue(in, object, Undefined(), args);
@@ -566,12 +575,13 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             case kActionReturn: frame.result = Pop(frame); return;
             case kActionModulo: {
-                double b = ToNumber(Pop(frame), version), a = ToNumber(Pop(frame), version);
+                Value right = Pop(frame), left = Pop(frame);
+                double a = NumberOf(in, left), b = NumberOf(in, right);
                 Push(in, frame, Number(std::fmod(a, b)));
                 break;
             }
             case kActionNewObject: {
-                std::string name = ToString(Pop(frame), version);
+                std::string name = TextOf(in, Pop(frame));
                 std::vector<Value> args = PopArguments(frame, version);
                 Push(in, frame, Construct(in, GetVariableValue(in, frame, name), args));
                 break;
@@ -580,7 +590,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Value nameValue = Pop(frame);
                 Value object = Pop(frame);
                 std::vector<Value> args = PopArguments(frame, version);
-                std::string name = ToString(nameValue, version);
+                std::string name = TextOf(in, nameValue);
                 Value constructor = nameValue.type == ValueType::Undefined || name.empty()
                                         ? object
                                         : GetMemberValue(in, object, name);
@@ -595,7 +605,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionInitObject: {
-                double n = ToNumber(Pop(frame), version);
+                double n = NumberOf(in, Pop(frame));
                 size_t count = n > 0 && n <= static_cast<double>(frame.stack.size()) / 2
                                    ? static_cast<size_t>(n)
                                    : 0;
@@ -603,7 +613,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 if (object) object->proto = player.objectPrototype;
                 for (size_t i = 0; i < count; ++i) {
                     Value value = Pop(frame);
-                    std::string name = ToString(Pop(frame), version);
+                    std::string name = TextOf(in, Pop(frame));
                     if (object) SetMemberValue(in, ObjectValue(object), name, value);
                 }
                 Push(in, frame, ObjectValue(object));
@@ -619,7 +629,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionEnumerate2: {
                 Value object = Pop(frame);
                 if (op == kActionEnumerate)
-                    object = GetVariableValue(in, frame, ToString(object, version));
+                    object = GetVariableValue(in, frame, TextOf(in, object));
                 std::vector<std::string> names = MemberNames(in, object);
                 if (!Push(in, frame, Null())) return;
                 for (auto& name : names)
@@ -628,19 +638,19 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             case kActionAdd2: {
                 Value b = Pop(frame), a = Pop(frame);
-                Push(in, frame, AddValues(a, b, version));
+                Push(in, frame, AddValues(in, a, b));
                 break;
             }
             case kActionLess2:
             case kActionGreater: {
                 Value b = Pop(frame), a = Pop(frame);
                 Push(in, frame,
-                     op == kActionLess2 ? LessThan(a, b, version) : LessThan(b, a, version));
+                     op == kActionLess2 ? LessThan(in, a, b) : LessThan(in, b, a, true));
                 break;
             }
             case kActionEquals2: {
                 Value b = Pop(frame), a = Pop(frame);
-                Push(in, frame, Bool(LooseEquals(a, b, version)));
+                Push(in, frame, Bool(LooseEquals(in, a, b)));
                 break;
             }
             case kActionStrictEquals: {
@@ -648,8 +658,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Push(in, frame, Bool(StrictEquals(a, b)));
                 break;
             }
-            case kActionToNumber: Push(in, frame, Number(ToNumber(Pop(frame), version))); break;
-            case kActionToString: Push(in, frame, String(ToString(Pop(frame), version))); break;
+            case kActionToNumber: Push(in, frame, Number(NumberOf(in, Pop(frame)))); break;
+            case kActionToString: Push(in, frame, String(TextOf(in, Pop(frame)))); break;
             case kActionPushDuplicate: {
                 Value top = frame.stack.empty() ? Undefined() : frame.stack.back();
                 Push(in, frame, std::move(top));
@@ -662,21 +672,21 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionGetMember: {
-                std::string name = ToString(Pop(frame), version);
+                std::string name = TextOf(in, Pop(frame));
                 Value object = Pop(frame);
                 Push(in, frame, GetMemberValue(in, object, name));
                 break;
             }
             case kActionSetMember: {
                 Value value = Pop(frame);
-                std::string name = ToString(Pop(frame), version);
+                std::string name = TextOf(in, Pop(frame));
                 SetMemberValue(in, Pop(frame), name, value);
                 break;
             }
             case kActionIncrement:
             case kActionDecrement:
                 Push(in, frame,
-                     Number(ToNumber(Pop(frame), version) + (op == kActionIncrement ? 1 : -1)));
+                     Number(NumberOf(in, Pop(frame)) + (op == kActionIncrement ? 1 : -1)));
                 break;
             case kActionInstanceOf: {
                 Value constructor = Pop(frame);
@@ -705,8 +715,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionBitLShift:
             case kActionBitRShift:
             case kActionBitURShift: {
-                int32_t b = ToInt32(ToNumber(Pop(frame), version)),
-                        a = ToInt32(ToNumber(Pop(frame), version));
+                int32_t b = ToInt32(NumberOf(in, Pop(frame))),
+                        a = ToInt32(NumberOf(in, Pop(frame)));
                 uint32_t ua = static_cast<uint32_t>(a), shift = static_cast<uint32_t>(b) & 31;
                 double result = 0;
                 switch (op) {

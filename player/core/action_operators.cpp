@@ -3,27 +3,78 @@
 
 #include <cmath>
 
+#include "player/core/action_interpreter.h"
+
 namespace kelpo::player {
 
 namespace {
 
-bool IsStringLike(const Value& v) {
-    return v.type == ValueType::String || v.type == ValueType::Object || v.type == ValueType::Clip;
+bool IsFunctionObject(const Value& v) {
+    return v.type == ValueType::Object && (v.object->function || v.object->native);
+}
+
+bool IsPrimitive(const Value& v) { return v.type != ValueType::Object; }
+
+Value CallOwnMethod(Interpreter& in, const Value& v, const Value& method) {
+    std::vector<Value> none;
+    return CallFunctionValue(in, method, v, none);
 }
 
 }  // namespace
 
-Value AddValues(const Value& l, const Value& r, int version) {
-    if (IsStringLike(l) || IsStringLike(r))
-        return String(ToString(l, version) + ToString(r, version));
-    return Number(ToNumber(l, version) + ToNumber(r, version));
+// An object as a primitive: what its valueOf (or toString) gives, undefined
+// when it has no such function, its text when that gives another object.
+Value ToPrimitive(Interpreter& in, const Value& v, bool preferText) {
+    if (IsPrimitive(v)) return v;
+    Value method = GetMemberValue(in, v, preferText ? "toString" : "valueOf");
+    if (!IsFunctionObject(method)) return Undefined();
+    Value result = CallOwnMethod(in, v, method);
+    return IsPrimitive(result) ? result : String(TextOf(in, v));
 }
 
-Value LessThan(const Value& l, const Value& r, int version) {
-    if (l.type == ValueType::String && r.type == ValueType::String) return Bool(l.text < r.text);
-    double a = ToNumber(l, version), b = ToNumber(r, version);
-    if (std::isnan(a) || std::isnan(b)) return Undefined();
-    return Bool(a < b);
+double NumberOf(Interpreter& in, const Value& v) {
+    return ToNumber(IsPrimitive(v) ? v : ToPrimitive(in, v), in.player.version);
+}
+
+// An object's text is what its toString gives; an object without one, or
+// whose toString gives another object, is "[type Object]".
+std::string TextOf(Interpreter& in, const Value& v) {
+    if (IsPrimitive(v)) return ToString(v, in.player.version);
+    Value method = GetMemberValue(in, v, "toString");
+    if (!IsFunctionObject(method)) return "[type Object]";
+    Value text = CallOwnMethod(in, v, method);
+    return IsPrimitive(text) ? ToString(text, in.player.version) : "[type Object]";
+}
+
+// Dates (from version 6) add as their text, other objects by their valueOf.
+Value AddValues(Interpreter& in, const Value& l, const Value& r) {
+    int version = in.player.version;
+    auto primitive = [&](const Value& v) {
+        bool date = version >= 6 && v.type == ValueType::Object &&
+                    v.object->className == std::string("Date");
+        return ToPrimitive(in, v, date);
+    };
+    Value a = primitive(l), b = primitive(r);
+    auto textual = [](const Value& v) {
+        return v.type == ValueType::String || v.type == ValueType::Clip;
+    };
+    if (textual(a) || textual(b)) return String(ToString(a, version) + ToString(b, version));
+    return Number(ToNumber(a, version) + ToNumber(b, version));
+}
+
+Value LessThan(Interpreter& in, const Value& l, const Value& r, bool rightFirst) {
+    Value a, b;
+    if (rightFirst) {
+        b = ToPrimitive(in, r);
+        a = ToPrimitive(in, l);
+    } else {
+        a = ToPrimitive(in, l);
+        b = ToPrimitive(in, r);
+    }
+    if (a.type == ValueType::String && b.type == ValueType::String) return Bool(a.text < b.text);
+    double x = ToNumber(a, in.player.version), y = ToNumber(b, in.player.version);
+    if (std::isnan(x) || std::isnan(y)) return Undefined();
+    return Bool(x < y);
 }
 
 bool StrictEquals(const Value& l, const Value& r) {
@@ -40,20 +91,25 @@ bool StrictEquals(const Value& l, const Value& r) {
     return false;
 }
 
-bool LooseEquals(const Value& l, const Value& r, int version) {
+bool LooseEquals(Interpreter& in, const Value& l, const Value& r) {
     if (l.type == r.type) return StrictEquals(l, r);
     auto nullish = [](const Value& v) {
         return v.type == ValueType::Undefined || v.type == ValueType::Null;
     };
     if (nullish(l) || nullish(r)) return nullish(l) && nullish(r);
-    if (l.type == ValueType::Object || r.type == ValueType::Object || l.type == ValueType::Clip ||
-        r.type == ValueType::Clip) {
-        // An object against a primitive compares through its text.
-        const Value& other = l.type == ValueType::Object || l.type == ValueType::Clip ? r : l;
-        const Value& object = &other == &l ? r : l;
-        if (other.type == ValueType::Object || other.type == ValueType::Clip) return false;
-        if (other.type == ValueType::String) return ToString(object, version) == other.text;
+    int version = in.player.version;
+    // Objects meet primitives as primitives; a clip is its path.
+    if (l.type == ValueType::Object || r.type == ValueType::Object) {
+        if (l.type != ValueType::Object && l.type != ValueType::Clip)
+            return LooseEquals(in, l, ToPrimitive(in, r));
+        if (r.type != ValueType::Object && r.type != ValueType::Clip)
+            return LooseEquals(in, ToPrimitive(in, l), r);
         return false;
+    }
+    if (l.type == ValueType::Clip || r.type == ValueType::Clip) {
+        const Value& other = l.type == ValueType::Clip ? r : l;
+        const Value& clip = l.type == ValueType::Clip ? l : r;
+        return other.type == ValueType::String && other.text == clip.text;
     }
     return ToNumber(l, version) == ToNumber(r, version);
 }

@@ -1,6 +1,7 @@
 // The movie language's operators on values: the typed operators of version
-// 5 (Add2, Less2, Equals2, StrictEquals), 32-bit integer conversion and
-// typeof names.
+// 5 (Add2, Less2, Equals2, StrictEquals), the conversions that call an
+// object's own valueOf and toString, 32-bit integer conversion and typeof
+// names.
 #pragma once
 
 #include <string>
@@ -9,10 +10,19 @@
 
 namespace kelpo::player {
 
-Value AddValues(const Value& l, const Value& r, int version);
-// True, false, or undefined (a NaN was compared).
-Value LessThan(const Value& l, const Value& r, int version);
-bool LooseEquals(const Value& l, const Value& r, int version);
+struct Interpreter;
+
+// An object as a primitive: its valueOf (or, preferring text, its toString)
+// result, else the other's; clips and primitives are themselves.
+Value ToPrimitive(Interpreter& in, const Value& v, bool preferText = false);
+double NumberOf(Interpreter& in, const Value& v);
+std::string TextOf(Interpreter& in, const Value& v);
+
+Value AddValues(Interpreter& in, const Value& l, const Value& r);
+// True, false, or undefined (a NaN was compared). Operands become
+// primitives left first, unless `rightFirst` (Greater, which swaps them).
+Value LessThan(Interpreter& in, const Value& l, const Value& r, bool rightFirst = false);
+bool LooseEquals(Interpreter& in, const Value& l, const Value& r);
 bool StrictEquals(const Value& l, const Value& r);
 int32_t ToInt32(double n);
 std::string TypeName(const Value& v);
