@@ -13,15 +13,11 @@
 #include "player/core/action_operators.h"
 #include "player/core/properties.h"
 #include "player/core/targets.h"
+#include "player/core/try_blocks.h"
 
 namespace kelpo::player {
 
 namespace {
-
-struct TrySkip {
-    size_t at;  // end of a try block
-    size_t to;  // end of its catch block: catch blocks run only for throws, which end the block
-};
 
 Value Pop(CallFrame& frame) {
     if (frame.stack.empty()) return Undefined();
@@ -182,20 +178,21 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
     const int version = player.version;
     const uint8_t* code = block.bytes->data() + block.offset;
     const size_t length = block.length;
-    std::vector<TrySkip> trySkips;
+    std::vector<TryHandler> handlers;
     size_t pc = 0;
-    while (pc < length && !in.aborted) {
+    while (!in.aborted) {
+        if (in.throwing && !CatchThrow(in, frame, handlers, pc)) return;
+        if (!handlers.empty()) {
+            TryFlow flow = FlowThroughTry(in, frame, handlers, pc);
+            if (flow == TryFlow::Return) return;
+            if (flow == TryFlow::Unwind) return;
+        }
+        if (pc >= length) break;
         if (++in.steps > kStepBudget) {
             in.aborted = true;
             return;
         }
         while (!frame.withs.empty() && pc >= frame.withs.back().end) frame.withs.pop_back();
-        for (size_t i = trySkips.size(); i-- > 0;)
-            if (trySkips[i].at == pc) {
-                pc = trySkips[i].to;
-                trySkips.erase(trySkips.begin() + static_cast<long>(i));
-            }
-        if (pc >= length) break;
         uint8_t op = code[pc];
         size_t dataLength = 0, data = pc + 1;
         if (op >= 0x80) {
@@ -499,18 +496,29 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionThrow:
-                in.aborted = true;  // uncaught: the request ends
-                return;
+                in.thrown = Pop(frame);
+                in.throwing = true;
+                pc = next;
+                continue;
             case kActionTry: {
+                TryHandler h;
                 uint8_t flags = ReadU8(r);
                 size_t trySize = ReadU16(r), catchSize = ReadU16(r), finallySize = ReadU16(r);
-                if (flags & 4)
-                    ReadU8(r);
+                h.catchInRegister = flags & 4;
+                if (h.catchInRegister)
+                    h.catchRegister = ReadU8(r);
                 else
-                    ReadString(r);
+                    h.catchName = ReadString(r);
                 if (r.failed || trySize + catchSize + finallySize > length - next) return;
-                if (flags & 1)
-                    trySkips.push_back(TrySkip{next + trySize, next + trySize + catchSize});
+                if (handlers.size() >= 64) return;
+                h.hasCatch = flags & 1;
+                h.hasFinally = flags & 2;
+                h.start = next;
+                h.tryEnd = next + trySize;
+                h.catchEnd = h.tryEnd + catchSize;
+                h.finallyEnd = h.catchEnd + finallySize;
+                h.stackHeight = frame.stack.size();
+                handlers.push_back(std::move(h));
                 break;
             }
             case kActionCastOp: {
@@ -573,7 +581,10 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Push(in, frame, std::move(result));
                 break;
             }
-            case kActionReturn: frame.result = Pop(frame); return;
+            case kActionReturn:
+                frame.result = Pop(frame);
+                if (!handlers.empty() && ReturnThroughFinally(handlers, frame.result, pc)) continue;
+                return;
             case kActionModulo: {
                 Value right = Pop(frame), left = Pop(frame);
                 double a = NumberOf(in, left), b = NumberOf(in, right);
@@ -804,6 +815,7 @@ void CallFrameActions(Interpreter& in, Instance& clip, int frame) {
         if (in.aborted || clip.removed) break;
         CallFrame callFrame = FrameOn(&clip);
         ExecuteBlock(in, callFrame, block);
+        in.throwing = false;  // a throw nothing caught ends its own block only
     }
     --in.depth;
 }

@@ -41,6 +41,10 @@ struct Interpreter {
     size_t steps = 0;
     int depth = 0;
     bool aborted = false;
+    // A thrown value on its way to a catch: every block and call it passes
+    // through ends until a handler takes it.
+    bool throwing = false;
+    Value thrown;
 };
 
 // The clip that names are looked up on: the target, or the code's own clip
