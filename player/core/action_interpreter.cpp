@@ -574,10 +574,17 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 std::vector<Value> args = PopArguments(frame, version);
                 std::string name = TextOf(in, nameValue);
                 Value result;
-                if (nameValue.type == ValueType::Undefined || name.empty())
+                if (nameValue.type == ValueType::Undefined || name.empty()) {
                     result = CallFunctionValue(in, object, Undefined(), args);
-                else
-                    result = CallFunctionValue(in, GetMemberValue(in, object, name), object, args);
+                } else {
+                    Object* home = nullptr;
+                    Value method = GetMethodValue(in, object, name, &home);
+                    // super.method() runs on the `this` that super keeps.
+                    Value self = object.type == ValueType::Object && object.object->superOf
+                                     ? object.object->superOf->thisValue
+                                     : object;
+                    result = CallMethodValue(in, method, self, args, home);
+                }
                 Push(in, frame, std::move(result));
                 break;
             }
@@ -714,8 +721,10 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                     if (Object* prototype = NewObject(player)) {
                         if (superPrototype.type == ValueType::Object)
                             prototype->proto = superPrototype.object;
-                        prototype->members["__constructor__"] = superclass;
-                        subclass.object->members["prototype"] = ObjectValue(prototype);
+                        Property& made_by = prototype->members.Insert("__constructor__");
+                        made_by.second = superclass;
+                        made_by.flags = kDontEnum;
+                        SetMemberValue(in, subclass, "prototype", ObjectValue(prototype));
                     }
                 }
                 break;
@@ -822,11 +831,68 @@ void CallFrameActions(Interpreter& in, Instance& clip, int frame) {
 
 Value CallFunctionValue(Interpreter& in, const Value& function, const Value& self,
                         std::vector<Value>& args) {
+    return CallMethodValue(in, function, self, args, nullptr);
+}
+
+Value SuperValue(Interpreter& in, CallFrame& frame) {
+    if (!frame.superObject) {
+        Object* super = NewObject(in.player);
+        if (!super) return Undefined();
+        super->className = "Super";
+        super->superOf = std::make_unique<SuperBinding>(SuperBinding{frame.thisValue, frame.home});
+        super->proto = frame.home ? frame.home->proto : nullptr;
+        frame.superObject = super;
+    }
+    return ObjectValue(frame.superObject);
+}
+
+namespace {
+
+// super(...): the constructor the home prototype was extended from, on the same `this`.
+Value CallSuperConstructor(Interpreter& in, const SuperBinding& binding, std::vector<Value>& args) {
+    if (!binding.home) return Undefined();
+    Value constructor = GetMemberValue(in, ObjectValue(binding.home), "__constructor__");
+    if (constructor.type != ValueType::Object) return Undefined();
+    Value prototype = GetMemberValue(in, constructor, "prototype");
+    Object* home = prototype.type == ValueType::Object ? prototype.object : nullptr;
+    return CallMethodValue(in, constructor, binding.thisValue, args, home);
+}
+
+// Registers of a DefineFunction2 call in the order the flags preload them.
+void PreloadRegisters(Interpreter& in, CallFrame& frame, const ScriptFunction& script,
+                      Instance* clip, const Value& self, Object* arguments) {
+    Player& player = in.player;
+    frame.registers.assign(std::max(script.registerCount, 1), Undefined());
+    size_t reg = 1;
+    auto preload = [&](uint16_t bit, Value value) {
+        if ((script.flags & bit) && reg < frame.registers.size())
+            frame.registers[reg++] = std::move(value);
+    };
+    Value thisValue =
+        self.type != ValueType::Undefined ? self : (clip ? ClipValue(DotPath(*clip)) : Undefined());
+    preload(0x01, thisValue);
+    preload(0x04, ObjectValue(arguments));
+    if (script.flags & 0x10) preload(0x10, SuperValue(in, frame));
+    preload(0x40, clip ? ClipValue(DotPath(*LevelRoot(*clip))) : Undefined());
+    preload(0x80, clip && clip->parent ? ClipValue(DotPath(*clip->parent)) : Undefined());
+    preload(0x100, ObjectValue(player.global));
+}
+
+}  // namespace
+
+Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
+                      std::vector<Value>& args, Object* home) {
     if (function.type != ValueType::Object || in.aborted) return Undefined();
     Object* fn = function.object;
     if (in.depth >= kMaxCallDepth) {
         in.aborted = true;
         return Undefined();
+    }
+    if (fn->superOf) {
+        ++in.depth;
+        Value result = CallSuperConstructor(in, *fn->superOf, args);
+        --in.depth;
+        return result;
     }
     if (fn->native) {
         ++in.depth;
@@ -841,29 +907,23 @@ Value CallFunctionValue(Interpreter& in, const Value& function, const Value& sel
     if (!clip) clip = RootOf(player, 0);
     CallFrame frame = FrameOn(clip);
     frame.thisValue = self;
+    frame.home = home ? home : (self.type == ValueType::Object ? self.object->proto : nullptr);
     frame.constants = script.constants;
     frame.locals = NewObject(player);
     if (!frame.locals) return Undefined();
     frame.locals->scopeParent = script.closure;
     Object* arguments = NewArray(player);
-    if (arguments) arguments->elements = args;
+    if (arguments) {
+        arguments->elements = args;
+        Property& callee = arguments->members.Insert("callee");
+        callee.second = function;
+        callee.flags = kDontEnum;
+    }
     if (script.second) {
-        frame.registers.assign(std::max(script.registerCount, 1), Undefined());
-        size_t reg = 1;
-        auto preload = [&](uint16_t bit, Value value) {
-            if ((script.flags & bit) && reg < frame.registers.size())
-                frame.registers[reg++] = std::move(value);
-        };
-        Value thisValue = self.type != ValueType::Undefined
-                              ? self
-                              : (clip ? ClipValue(DotPath(*clip)) : Undefined());
-        preload(0x01, thisValue);
-        preload(0x04, ObjectValue(arguments));
-        preload(0x10, Undefined());  // super: classes are not modelled
-        preload(0x40, clip ? ClipValue(DotPath(*LevelRoot(*clip))) : Undefined());
-        preload(0x80, clip && clip->parent ? ClipValue(DotPath(*clip->parent)) : Undefined());
-        preload(0x100, ObjectValue(player.global));
-        if (!(script.flags & 0x08)) frame.locals->members["arguments"] = ObjectValue(arguments);
+        frame.thisByName = !(script.flags & 0x03);
+        frame.superByName = !(script.flags & 0x30);
+        PreloadRegisters(in, frame, script, clip, self, arguments);
+        if (!(script.flags & 0x0C)) frame.locals->members["arguments"] = ObjectValue(arguments);
         for (size_t i = 0; i < script.params.size(); ++i) {
             Value arg = i < args.size() ? args[i] : Undefined();
             uint8_t target = script.paramRegisters[i];
@@ -873,6 +933,7 @@ Value CallFunctionValue(Interpreter& in, const Value& function, const Value& sel
                 frame.locals->members[script.params[i]] = arg;
         }
     } else {
+        frame.superByName = true;
         frame.locals->members["arguments"] = ObjectValue(arguments);
         for (size_t i = 0; i < script.params.size(); ++i)
             frame.locals->members[script.params[i]] = i < args.size() ? args[i] : Undefined();
@@ -892,9 +953,17 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
     Object* made = NewObject(in.player);
     if (!made) return Undefined();
     Value prototype = GetMemberValue(in, constructor, "prototype");
-    if (prototype.type == ValueType::Object) made->proto = prototype.object;
-    made->members["__constructor__"] = constructor;
-    Value result = CallFunctionValue(in, constructor, ObjectValue(made), args);
+    Object* home = prototype.type == ValueType::Object ? prototype.object : nullptr;
+    made->proto = home;
+    Property& made_by = made->members.Insert("__constructor__");
+    made_by.second = constructor;
+    made_by.flags = kDontEnum;
+    if (in.player.version < 7) {
+        Property& c = made->members.Insert("constructor");
+        c.second = constructor;
+        c.flags = kDontEnum;
+    }
+    Value result = CallMethodValue(in, constructor, ObjectValue(made), args, home);
     return result.type == ValueType::Object ? result : ObjectValue(made);
 }
 

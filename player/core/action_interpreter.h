@@ -34,6 +34,13 @@ struct CallFrame {
     std::shared_ptr<const std::vector<std::string>> constants;
     std::vector<Value> stack;
     Value result;
+    // Function calls: the prototype the function was found on (where
+    // `super` looks above), and whether `this` and `super` are names (a
+    // DefineFunction2 that preloads or suppresses them leaves them out).
+    Object* home = nullptr;
+    bool thisByName = true;
+    bool superByName = false;
+    Object* superObject = nullptr;  // made at the first use of `super`
 };
 
 struct Interpreter {
@@ -61,6 +68,13 @@ void RunQueuedActions(Player& player);
 void CallFrameActions(Interpreter& in, Instance& clip, int frame);
 Value CallFunctionValue(Interpreter& in, const Value& function, const Value& self,
                         std::vector<Value>& args);
+// A call of a method found on `home` (a prototype, or the object itself):
+// `super` inside looks above it. Null: the prototype of `self`.
+Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
+                      std::vector<Value>& args, Object* home);
+// What `super` names in the frame: an object that looks up members above the
+// frame's home and keeps the frame's `this`.
+Value SuperValue(Interpreter& in, CallFrame& frame);
 // Creates an object the way `new` does; undefined when `constructor` cannot construct.
 Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& args);
 
@@ -68,6 +82,9 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
 Instance* ClipOf(Player& player, const Value& value);
 Value GetMemberValue(Interpreter& in, const Value& object, const std::string& name,
                      bool* found = nullptr);
+// A member to call as a method: also the object it was found on (`home`).
+Value GetMethodValue(Interpreter& in, const Value& object, const std::string& name,
+                     Object** home);
 void SetMemberValue(Interpreter& in, const Value& object, const std::string& name,
                     const Value& value);
 bool DeleteMember(Interpreter& in, const Value& object, const std::string& name);

@@ -24,6 +24,12 @@ void MarkObject(Object* root, std::vector<Object*>& pending) {
             if (p.getter && !p.getter->marked) pending.push_back(p.getter);
             if (p.setter && !p.setter->marked) pending.push_back(p.setter);
         }
+        if (o->superOf) {
+            MarkValue(o->superOf->thisValue, pending);
+            if (o->superOf->home && !o->superOf->home->marked) pending.push_back(o->superOf->home);
+        }
+        for (Object* i : o->interfaces)
+            if (!i->marked) pending.push_back(i);
         for (const Watcher& w : o->watchers) {
             MarkValue(w.callback, pending);
             MarkValue(w.userData, pending);

@@ -65,10 +65,19 @@ struct Watcher {
     bool busy = false;  // running: sets from inside it are plain sets
 };
 
+// What `super` stands for in a method: lookups start above `home` (the
+// prototype the running method was found on) and calls keep `thisValue`.
+struct SuperBinding {
+    Value thisValue;
+    Object* home = nullptr;
+};
+
 struct Object {
     explicit Object(bool caseSensitive) : members(caseSensitive) {}
     PropertyMap members;
     std::vector<Watcher> watchers;
+    std::unique_ptr<SuperBinding> superOf;  // the objects `super` names
+    std::vector<Object*> interfaces;         // prototypes: the constructors ImplementsOp named
     Object* proto = nullptr;
     Object* scopeParent = nullptr;  // activation objects: the enclosing function's
     bool isArray = false;

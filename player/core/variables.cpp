@@ -119,10 +119,13 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     for (Object* s = frame.locals; s; s = s->scopeParent)
         if (OwnMember(in, s, name, &value)) return value;
     Instance* clip = ScopeClip(frame);
-    if (SameName(name, "this", false))
+    if (frame.superByName && SameName(name, "super", player.caseSensitive))
+        return SuperValue(in, frame);
+    // A function that preloads or suppresses `this` leaves it out of the names.
+    if (frame.thisByName && SameName(name, "this", player.caseSensitive))
         return frame.thisValue.type != ValueType::Undefined ? frame.thisValue
                                                             : (clip ? ClipRef(*clip) : Undefined());
-    if (SameName(name, "_global", false)) return ObjectValue(player.global);
+    if (SameName(name, "_global", player.caseSensitive)) return ObjectValue(player.global);
     if (clip && (SameName(name, "_root", false) || SameName(name, "_parent", false) ||
                  name.rfind("_level", 0) == 0 || name.rfind("_LEVEL", 0) == 0)) {
         Instance* resolved = ResolveTarget(player, clip, name);
@@ -316,10 +319,14 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
                 return value;
             break;
         }
-        case ValueType::Object:
-            if (ObjectMember(in, object.object, name, &value, object)) return value;
-            if (Resolve(in, object.object, object, name, value)) return value;
+        case ValueType::Object: {
+            // `super` looks above its home for the `this` it keeps.
+            const Value& receiver =
+                object.object->superOf ? object.object->superOf->thisValue : object;
+            if (ObjectMember(in, object.object, name, &value, receiver)) return value;
+            if (Resolve(in, object.object, receiver, name, value)) return value;
             break;
+        }
         case ValueType::String:
             if (name == "length") return Number(static_cast<double>(object.text.size()));
             [[fallthrough]];
@@ -332,6 +339,33 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
     }
     if (found) *found = false;
     return Undefined();
+}
+
+Value GetMethodValue(Interpreter& in, const Value& object, const std::string& name,
+                     Object** home) {
+    *home = nullptr;
+    Object* start = nullptr;
+    Value receiver = object;
+    if (object.type == ValueType::Object) {
+        start = object.object;
+        if (start->superOf) receiver = start->superOf->thisValue;
+    } else if (object.type == ValueType::Clip) {
+        Instance* clip = ClipOf(in.player, object);
+        if (clip && clip->variables && OwnMember(in, clip->variables.get(), name, nullptr))
+            return GetMemberValue(in, object, name);
+        start = in.player.clipPrototype;
+    }
+    if (start && !(object.type == ValueType::Clip && name.size() && name[0] == '_')) {
+        int hops = 0;
+        for (Object* o = start; o && hops < kMaxProtoChain; o = o->proto, ++hops) {
+            Value value;
+            if (OwnMember(in, o, name, &value, receiver)) {
+                *home = o;
+                return value;
+            }
+        }
+    }
+    return GetMemberValue(in, object, name);
 }
 
 void SetMemberValue(Interpreter& in, const Value& object, const std::string& name,
