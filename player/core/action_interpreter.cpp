@@ -148,14 +148,31 @@ void SkipActions(const uint8_t* code, size_t length, size_t& pc, int count) {
     }
 }
 
-// True when the constructor's prototype is on the object's prototype chain
-// (searched at most 64 links deep, so a cyclic chain ends).
+// True when a prototype implements, itself or through the interfaces its
+// interfaces implement, the interface whose prototype is `target`.
+bool Implements(Interpreter& in, const Object* prototype, const Object* target, int depth) {
+    if (depth > 8) return false;
+    for (Object* interface : prototype->interfaces) {
+        Value ip = GetMemberValue(in, ObjectValue(interface), "prototype");
+        if (ip.type != ValueType::Object) continue;
+        if (ip.object == target || Implements(in, ip.object, target, depth + 1)) return true;
+    }
+    return false;
+}
+
+// True when the constructor's prototype is on the object's prototype chain,
+// or a prototype on it implements the constructor as an interface (searched
+// at most 256 links deep, so a cyclic chain ends).
 bool InheritsFrom(Interpreter& in, const Value& object, const Value& constructor) {
+    if (object.type != ValueType::Object && object.type != ValueType::Clip) return false;
     Value prototype = GetMemberValue(in, constructor, "prototype");
-    if (object.type != ValueType::Object || prototype.type != ValueType::Object) return false;
+    if (prototype.type != ValueType::Object) return false;
+    Object* start = object.type == ValueType::Object ? object.object->proto : in.player.clipPrototype;
     int hops = 0;
-    for (Object* o = object.object->proto; o && hops < 64; o = o->proto, ++hops)
+    for (Object* o = start; o && hops < 256; o = o->proto, ++hops) {
         if (o == prototype.object) return true;
+        if (!o->interfaces.empty() && Implements(in, o, prototype.object, 0)) return true;
+    }
     return false;
 }
 
@@ -529,8 +546,13 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionImplementsOp: {
-                Pop(frame);
-                PopArguments(frame, version);
+                Value constructor = Pop(frame);
+                std::vector<Value> interfaces = PopArguments(frame, version);
+                Value prototype = GetMemberValue(in, constructor, "prototype");
+                if (prototype.type != ValueType::Object) break;
+                prototype.object->interfaces.clear();
+                for (const Value& i : interfaces)
+                    if (i.type == ValueType::Object) prototype.object->interfaces.push_back(i.object);
                 break;
             }
             case kActionDelete: {

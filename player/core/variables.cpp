@@ -91,8 +91,10 @@ bool OwnMember(Interpreter& in, Object* o, const std::string& name, Value* out,
 bool ObjectMember(Interpreter& in, Object* o, const std::string& name, Value* out,
                   const Value& receiver) {
     if (SameName(name, "__proto__", in.player.caseSensitive) && o && !o->members.count(name)) {
-        if (out) *out = o->proto ? ObjectValue(o->proto) : Undefined();
-        return o->proto != nullptr;
+        // `super` stands for the prototype above its home: its __proto__ is that one's.
+        Object* proto = o->superOf ? (o->proto ? o->proto->proto : nullptr) : o->proto;
+        if (out) *out = proto ? ObjectValue(proto) : Undefined();
+        return proto != nullptr;
     }
     for (int hops = 0; o && hops < kMaxProtoChain; ++hops, o = o->proto)
         if (OwnMember(in, o, name, out, receiver)) return true;
