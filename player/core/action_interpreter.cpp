@@ -896,7 +896,8 @@ void PreloadRegisters(Interpreter& in, CallFrame& frame, const ScriptFunction& s
     preload(0x04, ObjectValue(arguments));
     if (script.flags & 0x10) preload(0x10, SuperValue(in, frame));
     preload(0x40, clip ? ClipValue(DotPath(*LevelRoot(*clip))) : Undefined());
-    preload(0x80, clip && clip->parent ? ClipValue(DotPath(*clip->parent)) : Undefined());
+    // A clip without a parent takes no register for it.
+    if (clip && clip->parent) preload(0x80, ClipValue(DotPath(*clip->parent)));
     preload(0x100, ObjectValue(player.global));
 }
 

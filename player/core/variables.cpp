@@ -127,6 +127,10 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     if (frame.thisByName && SameName(name, "this", player.caseSensitive))
         return frame.thisValue.type != ValueType::Undefined ? frame.thisValue
                                                             : (clip ? ClipRef(*clip) : Undefined());
+    // The clip's own variables may shadow _root, _parent and _global.
+    if (clip && clip->variables &&
+        OwnMember(in, clip->variables.get(), name, &value, ClipRef(*clip)))
+        return value;
     if (SameName(name, "_global", player.caseSensitive)) return ObjectValue(player.global);
     if (clip && (SameName(name, "_root", false) || SameName(name, "_parent", false) ||
                  name.rfind("_level", 0) == 0 || name.rfind("_LEVEL", 0) == 0)) {
@@ -136,9 +140,6 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     if (clip) {
         int property = name.empty() || name[0] != '_' ? -1 : PropertyIndex(name);
         if (property >= 0) return GetProperty(player, *clip, property);
-        if (clip->variables &&
-            OwnMember(in, clip->variables.get(), name, &value, ClipRef(*clip)))
-            return value;
         if (Instance* child = FindChild(player, *clip, name)) return ClipRef(*child);
     }
     if (OwnMember(in, player.global, name, &value)) return value;
@@ -362,7 +363,8 @@ Value GetMethodValue(Interpreter& in, const Value& object, const std::string& na
         for (Object* o = start; o && hops < kMaxProtoChain; o = o->proto, ++hops) {
             Value value;
             if (OwnMember(in, o, name, &value, receiver)) {
-                *home = o;
+                // A method of the object itself looks above its prototype, as one on that would.
+                *home = o == start && !start->superOf ? o->proto : o;
                 return value;
             }
         }
