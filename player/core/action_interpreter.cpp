@@ -187,10 +187,31 @@ CallFrame FrameOn(Instance* clip) {
     return frame;
 }
 
+Value* RegisterOf(Interpreter& in, CallFrame& frame, size_t index) {
+    if (index < frame.registers.size()) return &frame.registers[index];
+    if (in.globalRegisters && index < in.globalRegisters->size()) return &(*in.globalRegisters)[index];
+    return nullptr;
+}
+
+namespace {
+
+// The first timeline block of a request lends its registers to the functions it calls.
+struct GlobalRegisters {
+    GlobalRegisters(Interpreter& in, CallFrame& frame) : in(in), saved(in.globalRegisters) {
+        if (!saved && !frame.locals) in.globalRegisters = &frame.registers;
+    }
+    ~GlobalRegisters() { in.globalRegisters = saved; }
+    Interpreter& in;
+    std::vector<Value>* saved;
+};
+
+}  // namespace
+
 void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
     if (!block.bytes || block.offset > block.bytes->size() ||
         block.length > block.bytes->size() - block.offset)
         return;
+    GlobalRegisters lent(in, frame);
     Player& player = in.player;
     const int version = player.version;
     const uint8_t* code = block.bytes->data() + block.offset;
@@ -310,7 +331,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                         case 3: v = Undefined(); break;
                         case 4: {
                             size_t reg = ReadU8(r);
-                            if (reg < frame.registers.size()) v = frame.registers[reg];
+                            if (Value* held = RegisterOf(in, frame, reg)) v = *held;
                             break;
                         }
                         case 5: v = Bool(ReadU8(r) != 0); break;
@@ -774,8 +795,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             case kActionStoreRegister: {
                 size_t reg = ReadU8(r);
-                if (reg < frame.registers.size())
-                    frame.registers[reg] = frame.stack.empty() ? Undefined() : frame.stack.back();
+                if (Value* held = RegisterOf(in, frame, reg))
+                    *held = frame.stack.empty() ? Undefined() : frame.stack.back();
                 break;
             }
             case kActionConstantPool: {
@@ -884,7 +905,7 @@ Value CallSuperConstructor(Interpreter& in, const SuperBinding& binding, std::ve
 void PreloadRegisters(Interpreter& in, CallFrame& frame, const ScriptFunction& script,
                       Instance* clip, const Value& self, Object* arguments) {
     Player& player = in.player;
-    frame.registers.assign(std::max(script.registerCount, 1), Undefined());
+    frame.registers.assign(static_cast<size_t>(script.registerCount), Undefined());
     size_t reg = 1;
     auto preload = [&](uint16_t bit, Value value) {
         if ((script.flags & bit) && reg < frame.registers.size())
@@ -956,6 +977,7 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
                 frame.locals->members[script.params[i]] = arg;
         }
     } else {
+        frame.registers.clear();  // the old kind of function uses the timeline's registers
         frame.superByName = true;
         frame.locals->members["arguments"] = ObjectValue(arguments);
         for (size_t i = 0; i < script.params.size(); ++i)

@@ -52,7 +52,13 @@ struct Interpreter {
     // through ends until a handler takes it.
     bool throwing = false;
     Value thrown;
+    // The registers of the timeline block the request started in: a
+    // function's register numbers past its own count reach these.
+    std::vector<Value>* globalRegisters = nullptr;
 };
+
+// Register `index` as the frame sees it, or null when there is none.
+Value* RegisterOf(Interpreter& in, CallFrame& frame, size_t index);
 
 // The clip that names are looked up on: the target, or the code's own clip
 // when SetTarget named nothing.

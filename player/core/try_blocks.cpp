@@ -14,7 +14,7 @@ void TrimStack(CallFrame& frame, size_t height) {
 
 void StoreCaught(Interpreter& in, CallFrame& frame, const TryHandler& h, const Value& error) {
     if (h.catchInRegister) {
-        if (h.catchRegister < frame.registers.size()) frame.registers[h.catchRegister] = error;
+        if (Value* held = RegisterOf(in, frame, h.catchRegister)) *held = error;
     } else if (frame.locals) {
         DefineLocalValue(in, frame, h.catchName, error);
     } else {
