@@ -13,7 +13,8 @@
 namespace kelpo::player {
 
 constexpr size_t kStepBudget = 1000000;
-constexpr int kMaxCallDepth = 64;
+// Calls nest this deep at most, as the original bounded recursion.
+constexpr int kMaxCallDepth = 256;
 constexpr size_t kMaxStack = 1u << 16;
 // Queued frame action blocks run per outside call, at most.
 constexpr size_t kMaxQueuedBlocks = 10000;

@@ -573,6 +573,7 @@ void InstallBuiltins(Player& player) {
     }
 
     if (player.arrayPrototype) player.arrayPrototype->proto = player.objectPrototype;
+    if (player.clipPrototype) player.clipPrototype->proto = player.objectPrototype;
     Method(player, player.arrayPrototype, "push", ArrayPush);
     Method(player, player.arrayPrototype, "pop", ArrayPop);
     Method(player, player.arrayPrototype, "shift", ArrayShift);

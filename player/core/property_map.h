@@ -50,7 +50,7 @@ struct PropertyOf {
     Object* getter = nullptr;
     Object* setter = nullptr;
     bool erased = false;
-    bool busy = false;  // its getter or setter is running: nested uses see the plain value
+    uint8_t nesting = 0;  // its getter or setter calls running now, one inside another
 };
 
 template <class V>

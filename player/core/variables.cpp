@@ -67,15 +67,22 @@ bool ArrayElement(const Object* o, const std::string& name, Value* out) {
     return true;
 }
 
+// How deep a virtual property's getter or setter may run inside itself:
+// not at all before version 7, then 65 calls deep.
+bool MayNest(Interpreter& in, const Property& p) {
+    return p.nesting < (in.player.version >= 7 ? 65 : 1);
+}
+
 // A property's value as the receiver sees it: a getter is called with the
-// receiver as `this`; while it runs, the property reads as its plain value.
+// receiver as `this`; nested past its limit, the property reads as its plain value.
 Value ReadProperty(Interpreter& in, Property& p, const Value& receiver) {
     if (!p.getter && !p.setter) return p.second;
-    if (p.busy || !p.getter) return p.busy ? p.second : Undefined();
-    p.busy = true;
+    if (!MayNest(in, p)) return p.second;
+    if (!p.getter) return Undefined();
+    ++p.nesting;
     std::vector<Value> none;
     Value result = CallFunctionValue(in, ObjectValue(p.getter), receiver, none);
-    p.busy = false;
+    --p.nesting;
     return result;
 }
 
@@ -141,6 +148,8 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
         int property = name.empty() || name[0] != '_' ? -1 : PropertyIndex(name);
         if (property >= 0) return GetProperty(player, *clip, property);
         if (Instance* child = FindChild(player, *clip, name)) return ClipRef(*child);
+        // The timeline is an object too: its prototypes' members are names in its scope.
+        if (ObjectMember(in, player.clipPrototype, name, &value, ClipRef(*clip))) return value;
     }
     if (OwnMember(in, player.global, name, &value)) return value;
     if (found) *found = false;
@@ -219,16 +228,15 @@ bool Resolve(Interpreter& in, Object* o, const Value& receiver, const std::strin
     return true;
 }
 
+// A set keeps the value as the property's plain value and calls the setter;
+// sets nested past the limit are ignored.
 void WriteProperty(Interpreter& in, Property& p, const Value& receiver, const Value& value) {
-    if (p.busy) {
-        p.second = value;
-        return;
-    }
-    if (!p.setter) return;  // a getter alone: read-only
-    p.busy = true;
+    if (!MayNest(in, p) || !p.setter) return;  // a getter alone: read-only
+    p.second = value;
+    ++p.nesting;
     std::vector<Value> args = {value};
     CallFunctionValue(in, ObjectValue(p.setter), receiver, args);
-    p.busy = false;
+    --p.nesting;
 }
 
 // A watcher of the name sees the new value first and gives the value to store.
