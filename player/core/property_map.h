@@ -155,9 +155,13 @@ public:
         entries_[at].second = V();
         --live_;
         if (!index_.empty()) index_.erase(Key(entries_[at].first));
-        if (entries_.size() - live_ > 32 && entries_.size() - live_ > live_) Compact();
+        if (pins_ == 0 && entries_.size() - live_ > 32 && entries_.size() - live_ > live_) Compact();
         return 1;
     }
+    // While pinned (a getter or setter of an entry runs), entries stay where
+    // they are even when erased ones pile up.
+    void Pin() { ++pins_; }
+    void Unpin() { --pins_; }
     void clear() {
         entries_.clear();
         index_.clear();
@@ -200,6 +204,7 @@ private:
 
     bool caseSensitive_;
     size_t live_ = 0;
+    size_t pins_ = 0;
     std::deque<Property> entries_;
     std::unordered_map<std::string, size_t> index_;
 };

@@ -75,13 +75,15 @@ bool MayNest(Interpreter& in, const Property& p) {
 
 // A property's value as the receiver sees it: a getter is called with the
 // receiver as `this`; nested past its limit, the property reads as its plain value.
-Value ReadProperty(Interpreter& in, Property& p, const Value& receiver) {
+Value ReadProperty(Interpreter& in, Object* owner, Property& p, const Value& receiver) {
     if (!p.getter && !p.setter) return p.second;
     if (!MayNest(in, p)) return p.second;
     if (!p.getter) return Undefined();
     ++p.nesting;
+    owner->members.Pin();
     std::vector<Value> none;
     Value result = CallFunctionValue(in, ObjectValue(p.getter), receiver, none);
+    owner->members.Unpin();
     --p.nesting;
     return result;
 }
@@ -91,7 +93,7 @@ bool OwnMember(Interpreter& in, Object* o, const std::string& name, Value* out,
     if (ArrayElement(o, name, out)) return true;
     Property* p = VisibleOwn(in, o, name);
     if (!p) return false;
-    if (out) *out = ReadProperty(in, *p, receiver);
+    if (out) *out = ReadProperty(in, o, *p, receiver);
     return true;
 }
 
@@ -228,15 +230,19 @@ bool Resolve(Interpreter& in, Object* o, const Value& receiver, const std::strin
     return true;
 }
 
-// A set keeps the value as the property's plain value and calls the setter;
-// sets nested past the limit are ignored.
-void WriteProperty(Interpreter& in, Property& p, const Value& receiver, const Value& value) {
+// A set calls the setter, then keeps the value as the property's plain
+// value (what reads nested past the limit see); sets nested past the limit
+// are ignored.
+void WriteProperty(Interpreter& in, Object* owner, Property& p, const Value& receiver,
+                   const Value& value) {
     if (!MayNest(in, p) || !p.setter) return;  // a getter alone: read-only
-    p.second = value;
     ++p.nesting;
+    owner->members.Pin();
     std::vector<Value> args = {value};
     CallFunctionValue(in, ObjectValue(p.setter), receiver, args);
+    owner->members.Unpin();
     --p.nesting;
+    p.second = value;
 }
 
 // A watcher of the name sees the new value first and gives the value to store.
@@ -290,7 +296,7 @@ void SetOnObject(Interpreter& in, Object* o, Object* chain, const Value& receive
             Property* inherited = VisibleOwn(in, q, name);
             if (!inherited) continue;
             if (inherited->getter || inherited->setter) {
-                WriteProperty(in, *inherited, receiver, stored);
+                WriteProperty(in, q, *inherited, receiver, stored);
                 return;
             }
             break;
@@ -300,7 +306,7 @@ void SetOnObject(Interpreter& in, Object* o, Object* chain, const Value& receive
     }
     if (p->flags & kReadOnly) return;
     if (p->getter || p->setter) {
-        WriteProperty(in, *p, receiver, stored);
+        WriteProperty(in, o, *p, receiver, stored);
         return;
     }
     // A property hidden from this version is made anew by setting it.
