@@ -89,6 +89,9 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
 Instance* ClipOf(Player& player, const Value& value);
 Value GetMemberValue(Interpreter& in, const Value& object, const std::string& name,
                      bool* found = nullptr);
+// What a watcher of `name` on `o` (if any) makes of a value about to be stored.
+Value WatchedValue(Interpreter& in, Object* o, const Value& receiver, const std::string& name,
+                   const Value& value);
 // A member to call as a method: also the object it was found on (`home`).
 Value GetMethodValue(Interpreter& in, const Value& object, const std::string& name,
                      Object** home);

@@ -62,7 +62,7 @@ struct Watcher {
     std::string name;
     Value callback;
     Value userData;
-    bool busy = false;  // running: sets from inside it are plain sets
+    int nesting = 0;  // calls of it running now, one inside another
 };
 
 // What `super` stands for in a method: lookups start above `home` (the

@@ -231,11 +231,14 @@ bool Resolve(Interpreter& in, Object* o, const Value& receiver, const std::strin
 }
 
 // A set calls the setter, then keeps the value as the property's plain
-// value (what reads nested past the limit see); sets nested past the limit
-// are ignored.
+// value, which is all that sets and reads nested past the limit touch.
 void WriteProperty(Interpreter& in, Object* owner, Property& p, const Value& receiver,
                    const Value& value) {
-    if (!MayNest(in, p) || !p.setter) return;  // a getter alone: read-only
+    if (!MayNest(in, p)) {
+        p.second = value;
+        return;
+    }
+    if (!p.setter) return;  // a getter alone: read-only
     ++p.nesting;
     owner->members.Pin();
     std::vector<Value> args = {value};
@@ -245,21 +248,34 @@ void WriteProperty(Interpreter& in, Object* owner, Property& p, const Value& rec
     p.second = value;
 }
 
-// A watcher of the name sees the new value first and gives the value to store.
+// A watcher of the name sees the new value first and gives the value to
+// store. Watchers nest like virtual properties; while one runs past that
+// limit, the property is a plain value (its getter and setter rest too).
 Value Watched(Interpreter& in, Object* o, const Value& receiver, const std::string& name,
-              const Value& value) {
+              const Value& value, bool& plain) {
+    const int limit = in.player.version >= 7 ? 65 : 1;
     for (size_t i = 0; i < o->watchers.size(); ++i) {
         if (!SameName(o->watchers[i].name, name, in.player.caseSensitive)) continue;
-        if (o->watchers[i].busy) return value;
+        if (o->watchers[i].nesting >= limit) {
+            plain = true;
+            return value;
+        }
         Value old;
-        if (Property* p = o->members.Find(name)) old = p->getter || p->setter ? Undefined() : p->second;
-        std::vector<Value> args = {String(name), old, value, o->watchers[i].userData};
+        Property* p = o->members.Find(name);
+        if (p) old = p->second;  // a virtual property's plain value: its getter is not asked
+        std::vector<Value> args = {String(o->watchers[i].name), old, value, o->watchers[i].userData};
         Value callback = o->watchers[i].callback;
-        o->watchers[i].busy = true;
+        // Before version 7 the property rests as a plain value while its watcher runs.
+        uint8_t saved = p ? p->nesting : 0;
+        if (p && in.player.version < 7) p->nesting = 255;
+        o->members.Pin();
+        ++o->watchers[i].nesting;
         Value result = CallFunctionValue(in, callback, receiver, args);
+        o->members.Unpin();
         // The watcher may have removed itself (or others) meanwhile.
         for (Watcher& w : o->watchers)
-            if (SameName(w.name, name, in.player.caseSensitive)) w.busy = false;
+            if (SameName(w.name, name, in.player.caseSensitive) && w.nesting) --w.nesting;
+        if (Property* again = o->members.Find(name); again && again == p) again->nesting = saved;
         return result;
     }
     return value;
@@ -288,8 +304,13 @@ void SetOnObject(Interpreter& in, Object* o, Object* chain, const Value& receive
         else if (value.type == ValueType::Null || value.type == ValueType::Undefined) o->proto = nullptr;
         return;
     }
-    Value stored = o->watchers.empty() ? value : Watched(in, o, receiver, name, value);
+    bool plain = false;
+    Value stored = o->watchers.empty() ? value : Watched(in, o, receiver, name, value, plain);
     Property* p = o->members.Find(name);
+    if (p && plain) {
+        p->second = stored;
+        return;
+    }
     if (!p) {
         int hops = 0;
         for (Object* q = chain; q && hops < kMaxProtoChain; q = q->proto, ++hops) {
@@ -315,6 +336,12 @@ void SetOnObject(Interpreter& in, Object* o, Object* chain, const Value& receive
 }
 
 }  // namespace
+
+Value WatchedValue(Interpreter& in, Object* o, const Value& receiver, const std::string& name,
+                   const Value& value) {
+    bool plain = false;
+    return Watched(in, o, receiver, name, value, plain);
+}
 
 Value GetMemberValue(Interpreter& in, const Value& object, const std::string& name, bool* found) {
     Player& player = in.player;

@@ -109,8 +109,11 @@ def run_movie(kelpo_play, folder):
         expected = f.read().decode("utf-8", "replace").replace("\r\n", "\n")
     if run.returncode != 0:
         return False, f"exit status {run.returncode}: {run.stderr.decode(errors='replace')[-300:]}"
-    # The recorded files end with or without a line end after the last trace.
-    expected, actual = expected.rstrip("\n"), actual.rstrip("\n")
+    # The recorded files end with or without a line end after the last trace,
+    # and lost the spaces that ended lines.
+    def trimmed(text):
+        return "\n".join(line.rstrip(" ") for line in text.rstrip("\n").split("\n"))
+    expected, actual = trimmed(expected), trimmed(actual)
     if same_output(expected, actual, settings.get("approximations")):
         return True, ""
     e_lines, a_lines = expected.split("\n"), actual.split("\n")
