@@ -105,6 +105,8 @@ struct Player {
     Object* arrayPrototype = nullptr;
     Object* functionPrototype = nullptr;
     Object* stringPrototype = nullptr;
+    Object* numberPrototype = nullptr;
+    Object* booleanPrototype = nullptr;
     Object* clipPrototype = nullptr;
     uint64_t randomState = 0x2545F4914F6CDD1Dull;
     double startTime = 0;     // milliseconds, for GetTime

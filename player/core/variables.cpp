@@ -6,6 +6,7 @@
 #include "player/core/action_interpreter.h"
 #include "player/core/properties.h"
 #include "player/core/targets.h"
+#include "player/core/utf16_text.h"
 
 namespace kelpo::player {
 
@@ -339,7 +340,7 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
             break;
         }
         case ValueType::String:
-            if (name == "length") return Number(static_cast<double>(object.text.size()));
+            if (name == "length") return Number(static_cast<double>(UnitLength(object.text)));
             [[fallthrough]];
         case ValueType::Number:
         case ValueType::Boolean:
