@@ -72,6 +72,12 @@ void CollectGarbage(Player& player) {
                          player.functionPrototype, player.stringPrototype, player.clipPrototype,
                          player.numberPrototype, player.booleanPrototype})
         MarkObject(root, pending);
+    for (const ScriptTimer& timer : player.timers) {
+        MarkValue(timer.function, pending);
+        MarkValue(timer.object, pending);
+        for (const Value& arg : timer.args) MarkValue(arg, pending);
+        MarkObject(nullptr, pending);
+    }
     for (const auto& [number, level] : player.levels) MarkInstance(*level, pending);
     for (const auto& dead : player.graveyard) MarkInstance(*dead, pending);
     size_t kept = 0;

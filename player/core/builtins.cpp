@@ -190,6 +190,8 @@ void InstallBuiltins(Player& player) {
     InstallStringMethods(player, global);
     InstallMathAndNumbers(player, global);
     InstallGlobalFunctions(player, global);
+    InstallTimers(player, global);
+    InstallErrors(player, global);
 
     Object* clip = player.clipPrototype;
     Method(player, clip, "gotoAndPlay", ClipGotoAndPlay);
@@ -206,6 +208,7 @@ void InstallBuiltins(Player& player) {
     InstallKeyAndMouse(player, global);
     InstallDate(player, global);
     InstallObjectMethods(player, global);
+    InstallGlobalClasses(player, global);
 }
 
 }  // namespace kelpo::player

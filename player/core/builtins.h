@@ -41,6 +41,8 @@ void InstallMathAndNumbers(Player& player, Object* global);  // math_numbers.cpp
 void InstallGlobalFunctions(Player& player, Object* global); // global_functions.cpp
 void InstallTimers(Player& player, Object* global);          // script_timers.cpp
 void InstallErrors(Player& player, Object* global);          // error_objects.cpp
+// The other classes and objects of _global, last (global_classes.cpp).
+void InstallGlobalClasses(Player& player, Object* global);
 
 // The movie clip methods of clip_methods.cpp: hitTest, getBounds,
 // swapDepths, getDepth, attachMovie.

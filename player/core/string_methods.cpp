@@ -41,6 +41,7 @@ Value MakeString(Interpreter& in, const Value& self, std::vector<Value>& args) {
     if (!in.constructing || self.type != ValueType::Object) return String(text);
     SetPrimitive(self.object, String(text));
     Hidden(self.object, "length", Number(static_cast<double>(UnitLength(text))));
+    self.object->members.Find("length")->flags |= kDontDelete;
     return self;
 }
 

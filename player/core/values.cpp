@@ -100,7 +100,7 @@ double StringToNumber(const std::string& text, int version) {
     if (p == end) return version >= 6 ? NAN : 0;
     uint32_t bits = 0;
     if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
-        return WrappedDigits(p + 2, end, 16, bits) ? static_cast<int32_t>(bits) : NAN;
+        return WrappedDigits(p + 2, end, 16, bits) ? static_cast<double>(static_cast<int32_t>(bits)) : NAN;
     bool negative = *p == '-';
     const char* unsignedText = *p == '+' || *p == '-' ? p + 1 : p;
     // Octal only where the text has no leading white space.
