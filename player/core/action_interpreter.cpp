@@ -420,8 +420,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionToInteger: {
-                double n = NumberOf(in, Pop(frame));
-                Push(in, frame, Number(std::isfinite(n) ? std::trunc(n) : (std::isnan(n) ? 0 : n)));
+                Push(in, frame, Number(ToInt32(NumberOf(in, Pop(frame)))));
                 break;
             }
             case kActionCharToAscii:
@@ -658,6 +657,13 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionInitArray: {
+                // A count beyond the stack makes no array, and takes nothing.
+                double count = frame.stack.empty() ? 0 : ToNumber(frame.stack.back(), version);
+                if (!(count <= static_cast<double>(frame.stack.size()) - 1)) {
+                    Pop(frame);
+                    Push(in, frame, Undefined());
+                    break;
+                }
                 std::vector<Value> elements = PopArguments(frame, version);
                 Object* array = NewArray(player);
                 if (array) array->elements = std::move(elements);

@@ -90,21 +90,25 @@ bool WrappedDigits(const char* p, const char* end, int radix, uint32_t& value) {
 
 // Number text as movies write it: leading white space (none after), then
 // "0x" and hexadecimal digits, or a zero-led octal integer (both read as
-// 32-bit integers, which wrap), or decimal text with an optional sign,
-// point and "e" exponent, and nothing else. Neither "Infinity" nor empty
-// text is a number; version 5 movies read empty text as 0.
+// 32-bit integers, which wrap; from version 6), or decimal text with an
+// optional sign, point and "e" exponent, and nothing else. Neither
+// "Infinity" nor empty text is a number; version 5 movies read empty text
+// as 0.
 double StringToNumber(const std::string& text, int version) {
     const char* p = text.c_str();
     const char* end = p + text.size();
     while (p < end && IsNumberSpace(*p)) ++p;
     if (p == end) return version >= 6 ? NAN : 0;
     uint32_t bits = 0;
-    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
-        return WrappedDigits(p + 2, end, 16, bits) ? static_cast<double>(static_cast<int32_t>(bits)) : NAN;
+    bool radixForms = version >= 6;
+    if (radixForms && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        if (!WrappedDigits(p + 2, end, 16, bits)) return NAN;
+        return static_cast<int32_t>(bits);
+    }
     bool negative = *p == '-';
     const char* unsignedText = *p == '+' || *p == '-' ? p + 1 : p;
     // Octal only where the text has no leading white space.
-    if (p == text.c_str() && end - unsignedText > 1 && *unsignedText == '0' &&
+    if (radixForms && p == text.c_str() && end - unsignedText > 1 && *unsignedText == '0' &&
         WrappedDigits(unsignedText + 1, end, 8, bits)) {
         double value = static_cast<int32_t>(bits);
         return negative ? -value : value;
