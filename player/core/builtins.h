@@ -38,6 +38,8 @@ bool PrimitiveOf(const Value& value, ValueType type, Value& primitive);
 void InstallStringMethods(Player& player, Object* global);   // string_methods.cpp
 void InstallArrayMethods(Player& player, Object* global);    // array_methods.cpp
 void InstallMathAndNumbers(Player& player, Object* global);  // math_numbers.cpp
+// The Math function the player numbers `index` (ASnative(200, index)).
+NativeFunction MathNative(double index);
 void InstallGlobalFunctions(Player& player, Object* global); // global_functions.cpp
 void InstallTimers(Player& player, Object* global);          // script_timers.cpp
 void InstallErrors(Player& player, Object* global);          // error_objects.cpp

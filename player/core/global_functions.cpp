@@ -1,5 +1,5 @@
 // The global functions that are not constructors: parseInt, parseFloat,
-// isNaN, isFinite, escape, unescape and getTimer.
+// isNaN, isFinite, escape, unescape, getTimer and ASnative.
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -148,6 +148,18 @@ Value GlobalUnescape(Interpreter& in, const Value&, std::vector<Value>& args) {
     return String(out);
 }
 
+// ASnative(category, index): the player's native functions by number.
+// Only Math's category (200) is known.
+Value GlobalASnative(Interpreter& in, const Value&, std::vector<Value>& args) {
+    if (NumberArg(in, args, 0) != 200) return Undefined();
+    Object* fn = NewObject(in.player);
+    if (!fn) return Undefined();
+    fn->className = "Function";
+    fn->proto = in.player.functionPrototype;
+    fn->native = MathNative(std::trunc(NumberArg(in, args, 1)));
+    return ObjectValue(fn);
+}
+
 Value GlobalGetTimer(Interpreter& in, const Value&, std::vector<Value>&) {
     return Number(std::floor(ElapsedMilliseconds(in.player)));
 }
@@ -162,6 +174,7 @@ void InstallGlobalFunctions(Player& player, Object* global) {
     Method(player, global, "isNaN", GlobalIsNaN);
     Method(player, global, "isFinite", GlobalIsFinite);
     Method(player, global, "getTimer", GlobalGetTimer);
+    Method(player, global, "ASnative", GlobalASnative);
     Hidden(global, "NaN", Number(NAN));
     Hidden(global, "Infinity", Number(INFINITY));
 }

@@ -1,8 +1,9 @@
 // Math, Number and Boolean. Math's functions read a missing argument as
 // NaN (an undefined one converts as the movie's version says) and convert
-// every argument they are given, used or not. Number.toString(radix) works
+// their first two arguments, used or not. Number.toString(radix) works
 // on the 32-bit integer part, as the player did, NaN and all.
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "player/core/builtins.h"
@@ -13,10 +14,11 @@ namespace {
 
 int Version(Interpreter& in) { return in.player.version; }
 
-// The numbers of the arguments; missing ones up to `wanted` are NaN.
+// The numbers of the first two arguments (the player converts two, used
+// or not); missing ones up to `wanted` are NaN.
 std::vector<double> MathArgs(Interpreter& in, std::vector<Value>& args, size_t wanted) {
     std::vector<double> numbers;
-    for (size_t i = 0; i < args.size(); ++i) numbers.push_back(NumberArg(in, args, i));
+    for (size_t i = 0; i < args.size() && i < 2; ++i) numbers.push_back(NumberArg(in, args, i));
     while (numbers.size() < wanted) numbers.push_back(NAN);
     return numbers;
 }
@@ -67,13 +69,32 @@ Value MathMax(Interpreter& in, const Value&, std::vector<Value>& args) {
     return MathMinOrMax(in, args, true);
 }
 
-Value MathRandom(Interpreter& in, const Value&, std::vector<Value>&) {
+Value MathRandom(Interpreter& in, const Value&, std::vector<Value>& args) {
+    MathArgs(in, args, 0);
     uint64_t& s = in.player.randomState;
     s ^= s << 13;
     s ^= s >> 7;
     s ^= s << 17;
     return Number(static_cast<double>(s >> 11) / 9007199254740992.0);
 }
+
+// A Math index that names no function: its arguments are still converted.
+Value MathNothing(Interpreter& in, const Value&, std::vector<Value>& args) {
+    MathArgs(in, args, 0);
+    return Number(NAN);
+}
+
+// Math's functions in the player's order, which ASnative(200, n) numbers.
+const struct {
+    const char* name;
+    NativeFunction native;
+} kMathFunctions[] = {
+    {"abs", MathAbs},     {"min", MathMin},   {"max", MathMax},     {"sin", MathSin},
+    {"cos", MathCos},     {"atan2", MathAtan2}, {"tan", MathTan},   {"exp", MathExp},
+    {"log", MathLog},     {"sqrt", MathSqrt}, {"round", MathRound}, {"random", MathRandom},
+    {"floor", MathFloor}, {"ceil", MathCeil}, {"atan", MathAtan},   {"asin", MathAsin},
+    {"acos", MathAcos},   {"pow", MathPow},
+};
 
 // The number a Number method works on: its box's, or the value itself.
 double SelfNumber(Interpreter& in, const Value& self) {
@@ -143,6 +164,12 @@ Value BooleanToText(Interpreter& in, const Value& self, std::vector<Value>&) {
 
 }  // namespace
 
+NativeFunction MathNative(double index) {
+    if (index >= 0 && index < static_cast<double>(std::size(kMathFunctions)))
+        return kMathFunctions[static_cast<size_t>(index)].native;
+    return MathNothing;
+}
+
 void InstallMathAndNumbers(Player& player, Object* global) {
     if (Object* math = NewObject(player)) {
         math->proto = player.objectPrototype;
@@ -157,17 +184,8 @@ void InstallMathAndNumbers(Player& player, Object* global) {
             {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951},
         };
         for (const auto& constant : kConstants) Hidden(math, constant.name, Number(constant.value));
-        static const struct {
-            const char* name;
-            NativeFunction native;
-        } kFunctions[] = {
-            {"abs", MathAbs},   {"min", MathMin},     {"max", MathMax},   {"sin", MathSin},
-            {"cos", MathCos},   {"atan2", MathAtan2}, {"tan", MathTan},   {"exp", MathExp},
-            {"log", MathLog},   {"sqrt", MathSqrt},   {"round", MathRound}, {"random", MathRandom},
-            {"floor", MathFloor}, {"ceil", MathCeil}, {"atan", MathAtan}, {"asin", MathAsin},
-            {"acos", MathAcos}, {"pow", MathPow},
-        };
-        for (const auto& function : kFunctions) Method(player, math, function.name, function.native);
+        for (const auto& function : kMathFunctions)
+            Method(player, math, function.name, function.native);
     }
 
     if (Object* prototype = NewObject(player)) {
