@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/core/action_operators.h"
 #include "player/core/builtins.h"
 
 namespace kelpo::player {
@@ -64,15 +65,10 @@ Value ArrayUnshift(Interpreter&, const Value& self, std::vector<Value>& args) {
 }
 
 std::string ElementText(Interpreter& in, const Value& e) {
-    // Nested arrays are joined too, but not past a cycle's second visit.
-    if (e.type == ValueType::Object && e.object->isArray) {
-        if (in.depth >= kMaxCallDepth) return "";
-        ++in.depth;
-        std::string text = ToString(e, Version(in));
-        --in.depth;
-        return text;
-    }
-    return ToString(e, Version(in));
+    // Objects give their toString's text; arrays that hold themselves stop
+    // joining before the call depth runs out.
+    if (e.type == ValueType::Object && in.depth >= kMaxCallDepth - 8) return "";
+    return TextOf(in, e);
 }
 
 Value ArrayJoin(Interpreter& in, const Value& self, std::vector<Value>& args) {
@@ -193,7 +189,7 @@ int CompareByOptions(Interpreter& in, const Value& a, const Value& b, int option
         if (an || bn) return an == bn ? 0 : an ? 1 : -1;
         return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
     }
-    std::string l = ToString(a, Version(in)), r = ToString(b, Version(in));
+    std::string l = TextOf(in, a), r = TextOf(in, b);
     if (options & kSortCaseInsensitive) {
         l = FoldName(l);
         r = FoldName(r);
@@ -205,8 +201,12 @@ int CompareKey(SortOrder& order, const SortKey& key, const Value& a, const Value
     Interpreter& in = order.in;
     Value l = a, r = b;
     if (key.byField) {
-        l = GetMemberValue(in, a, key.field);
-        r = GetMemberValue(in, b, key.field);
+        // Only objects have fields to sort on; other elements tie.
+        auto field = [&](const Value& v) {
+            return v.type == ValueType::Object ? GetMemberValue(in, v, key.field) : Undefined();
+        };
+        l = field(a);
+        r = field(b);
     }
     int result = 0;
     if (key.compare.type == ValueType::Object) {
@@ -281,7 +281,7 @@ int OptionBits(Interpreter& in, const Value& v) {
 
 // sort(), sort(options), sort(compare), sort(compare, options). A first
 // argument that is neither a number nor an object makes no sort; a number
-// before another argument stands in for a compare function that is not one.
+// before options stands in for a compare function that is not one.
 Value ArraySort(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Object* a = ArrayOf(self);
     if (!a) return Undefined();
@@ -294,8 +294,8 @@ Value ArraySort(Interpreter& in, const Value& self, std::vector<Value>& args) {
             callable = first.object->native || first.object->function;
             key.compare = first;
         }
-        if (args.size() > 1)
-            key.options = Given(args, 1) ? OptionBits(in, args[1]) : 0;
+        if (Given(args, 1))
+            key.options = OptionBits(in, args[1]);
         else if (first.type == ValueType::Number)
             key.options = OptionBits(in, first);
     }
@@ -317,7 +317,7 @@ Value ArraySortOn(Interpreter& in, const Value& self, std::vector<Value>& args) 
         for (const Value& f : fieldList->elements) {
             SortKey key;
             key.byField = true;
-            key.field = ToString(f, Version(in));
+            key.field = TextOf(in, f);
             order.keys.push_back(key);
         }
     } else if (Given(args, 0)) {

@@ -40,9 +40,9 @@ void InstallArrayMethods(Player& player, Object* global);    // array_methods.cp
 void InstallMathAndNumbers(Player& player, Object* global);  // math_numbers.cpp
 // The Math function the player numbers `index` (ASnative(200, index)).
 NativeFunction MathNative(double index);
-void InstallGlobalFunctions(Player& player, Object* global); // global_functions.cpp
-void InstallTimers(Player& player, Object* global);          // script_timers.cpp
-void InstallErrors(Player& player, Object* global);          // error_objects.cpp
+void InstallGlobalFunctions(Player& player, Object* global);  // global_functions.cpp
+void InstallTimers(Player& player, Object* global);           // script_timers.cpp
+void InstallErrors(Player& player, Object* global);           // error_objects.cpp
 // The other classes and objects of _global, last (global_classes.cpp).
 void InstallGlobalClasses(Player& player, Object* global);
 

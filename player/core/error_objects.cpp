@@ -1,5 +1,6 @@
 // Error: name and message on the prototype ("Error" both), a message given
 // to the constructor on the instance, and toString giving the message.
+#include "player/core/action_operators.h"
 #include "player/core/builtins.h"
 
 namespace kelpo::player {
@@ -21,7 +22,7 @@ Value MakeError(Interpreter& in, const Value& self, std::vector<Value>& args) {
 }
 
 Value ErrorToString(Interpreter& in, const Value& self, std::vector<Value>&) {
-    return String(ToString(GetMemberValue(in, self, "message"), in.player.version));
+    return String(TextOf(in, GetMemberValue(in, self, "message")));
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ void InstallGlobalClasses(Player& player, Object* global) {
             name = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
             if (dot == std::string::npos) break;
             const Property* inner = holder->members.Find(name);
-            holder = inner && inner->second.type == ValueType::Object ? inner->second.object
-                                                                     : nullptr;
+            holder =
+                inner && inner->second.type == ValueType::Object ? inner->second.object : nullptr;
             from = dot + 1;
         }
         if (!holder) continue;

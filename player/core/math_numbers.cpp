@@ -89,10 +89,10 @@ const struct {
     const char* name;
     NativeFunction native;
 } kMathFunctions[] = {
-    {"abs", MathAbs},     {"min", MathMin},   {"max", MathMax},     {"sin", MathSin},
-    {"cos", MathCos},     {"atan2", MathAtan2}, {"tan", MathTan},   {"exp", MathExp},
-    {"log", MathLog},     {"sqrt", MathSqrt}, {"round", MathRound}, {"random", MathRandom},
-    {"floor", MathFloor}, {"ceil", MathCeil}, {"atan", MathAtan},   {"asin", MathAsin},
+    {"abs", MathAbs},     {"min", MathMin},     {"max", MathMax},     {"sin", MathSin},
+    {"cos", MathCos},     {"atan2", MathAtan2}, {"tan", MathTan},     {"exp", MathExp},
+    {"log", MathLog},     {"sqrt", MathSqrt},   {"round", MathRound}, {"random", MathRandom},
+    {"floor", MathFloor}, {"ceil", MathCeil},   {"atan", MathAtan},   {"asin", MathAsin},
     {"acos", MathAcos},   {"pow", MathPow},
 };
 

@@ -19,12 +19,10 @@ int Version(Interpreter& in) { return in.player.version; }
 std::string SelfText(Interpreter& in, const Value& self) {
     Value primitive;
     if (PrimitiveOf(self, ValueType::String, primitive)) return primitive.text;
-    return ToString(self, Version(in));
+    return TextOf(in, self);
 }
 
-std::u16string SelfUnits(Interpreter& in, const Value& self) {
-    return ToUnits(SelfText(in, self));
-}
+std::u16string SelfUnits(Interpreter& in, const Value& self) { return ToUnits(SelfText(in, self)); }
 
 Value UnitsValue(const std::u16string& units, size_t from, size_t count) {
     return String(FromUnits(units.data() + from, count));
@@ -170,8 +168,7 @@ Value StringSplit(Interpreter& in, const Value& self, std::vector<Value>& args) 
         if (!modern) {
             add(0, s.size());
         } else {
-            for (size_t i = 0; i < s.size() && add(i, 1); ++i) {
-            }
+            for (size_t i = 0; i < s.size() && add(i, 1); ++i) {}
         }
         return ObjectValue(out);
     }
