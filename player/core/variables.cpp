@@ -144,6 +144,11 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
                  name.rfind("_level", 0) == 0 || name.rfind("_LEVEL", 0) == 0)) {
         Instance* resolved = ResolveTarget(player, clip, name);
         if (resolved) return ClipRef(*resolved);
+        // A root has no parent: MovieClip.prototype does not stand in for one.
+        if (SameName(name, "_parent", false)) {
+            if (found) *found = false;
+            return Undefined();
+        }
     }
     if (clip) {
         int property = name.empty() || name[0] != '_' ? -1 : PropertyIndex(name);
