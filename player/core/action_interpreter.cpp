@@ -14,6 +14,7 @@
 #include "player/core/properties.h"
 #include "player/core/targets.h"
 #include "player/core/try_blocks.h"
+#include "player/core/utf16_text.h"
 
 namespace kelpo::player {
 
@@ -123,16 +124,20 @@ Object* MakeFunctionObject(Interpreter& in) {
     return fn;
 }
 
+// StringExtract: positions count from 1 in UTF-16 units, both numbers
+// become 32-bit integers; a start before 1 is 1, a negative count is all.
 std::string Substring(const std::string& s, double index1, double count) {
-    // Positions count from 1; what lies outside the text is cut off.
-    if (!std::isfinite(index1)) index1 = 1;
-    if (std::isnan(count) || count < 0) count = static_cast<double>(s.size());
-    double start = std::fmax(0, std::trunc(index1) - 1);
-    if (start >= static_cast<double>(s.size())) return "";
-    size_t from = static_cast<size_t>(start);
-    size_t n =
-        static_cast<size_t>(std::fmin(static_cast<double>(s.size() - from), std::trunc(count)));
-    return s.substr(from, n);
+    int64_t start = ToInt32(index1), n = ToInt32(count);
+    if (start < 1) start = 1;
+    if (n < 0) n = static_cast<int64_t>(s.size());
+    return UnitSlice(s, static_cast<size_t>(start - 1), static_cast<size_t>(n));
+}
+
+// CharToAscii: the first unit's code; a surrogate alone reads as U+FFFD.
+double FirstUnitCode(const std::string& s) {
+    std::u16string units = ToUnits(UnitSlice(s, 0, 1));
+    if (units.empty()) return 0;
+    return units[0] >= 0xD800 && units[0] <= 0xDFFF ? 0xFFFD : units[0];
 }
 
 void SkipActions(const uint8_t* code, size_t length, size_t& pc, int count) {
@@ -399,7 +404,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             case kActionStringLength:
             case kActionMBStringLength:
-                Push(in, frame, Number(static_cast<double>(TextOf(in, Pop(frame)).size())));
+                Push(in, frame, Number(static_cast<double>(UnitLength(TextOf(in, Pop(frame))))));
                 break;
             case kActionStringAdd: {
                 Value right = Pop(frame), left = Pop(frame);
@@ -415,24 +420,17 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionToInteger: {
-                double n = NumberOf(in, Pop(frame));
-                Push(in, frame, Number(std::isfinite(n) ? std::trunc(n) : (std::isnan(n) ? 0 : n)));
+                Push(in, frame, Number(ToInt32(NumberOf(in, Pop(frame)))));
                 break;
             }
-            case kActionCharToAscii: {
-                std::string s = TextOf(in, Pop(frame));
-                Push(in, frame, Number(s.empty() ? 0 : static_cast<uint8_t>(s[0])));
-                break;
-            }
+            case kActionCharToAscii:
             case kActionMBCharToAscii:
-                Push(in, frame, Number(FirstCharacterCode(TextOf(in, Pop(frame)))));
+                Push(in, frame, Number(FirstUnitCode(TextOf(in, Pop(frame)))));
                 break;
             case kActionAsciiToChar:
             case kActionMBAsciiToChar: {
-                double n = NumberOf(in, Pop(frame));
-                uint32_t c =
-                    std::isfinite(n) && n > 0 ? static_cast<uint32_t>(std::fmin(n, 0x10FFFF)) : 0;
-                Push(in, frame, String(c == 0 ? std::string() : CharacterFromCode(c)));
+                char16_t unit = static_cast<char16_t>(ToInt32(NumberOf(in, Pop(frame))) & 0xFFFF);
+                Push(in, frame, String(unit == 0 ? std::string() : UnitText(unit)));
                 break;
             }
             case kActionJump:
@@ -507,7 +505,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Value v = Pop(frame);
                 std::string text =
                     v.type == ValueType::Undefined ? "undefined" : TextOf(in, v);
-                if (player.host.trace) player.host.trace(player.host.user, text);
+                if (player.host.trace) player.host.trace(player.host.user, HostText(text));
                 break;
             }
             case kActionStartDrag: {
@@ -659,6 +657,13 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionInitArray: {
+                // A count beyond the stack makes no array, and takes nothing.
+                double count = frame.stack.empty() ? 0 : ToNumber(frame.stack.back(), version);
+                if (!(count <= static_cast<double>(frame.stack.size()) - 1)) {
+                    Pop(frame);
+                    Push(in, frame, Undefined());
+                    break;
+                }
                 std::vector<Value> elements = PopArguments(frame, version);
                 Object* array = NewArray(player);
                 if (array) array->elements = std::move(elements);
@@ -939,9 +944,12 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
         return result;
     }
     if (fn->native) {
+        bool constructing = in.constructing;
+        in.constructing = false;
         ++in.depth;
         Value result = fn->native(in, self, args);
         --in.depth;
+        in.constructing = constructing;
         return result;
     }
     if (!fn->function) return Undefined();
@@ -993,8 +1001,7 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
 Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& args) {
     if (constructor.type != ValueType::Object) return Undefined();
     Object* fn = constructor.object;
-    if (fn->native) return CallFunctionValue(in, constructor, Undefined(), args);
-    if (!fn->function) return Undefined();
+    if (!fn->native && !fn->function) return Undefined();
     Object* made = NewObject(in.player);
     if (!made) return Undefined();
     Value prototype = GetMemberValue(in, constructor, "prototype");
@@ -1007,6 +1014,17 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
         Property& c = made->members.Insert("constructor");
         c.second = constructor;
         c.flags = kDontEnum;
+    }
+    if (fn->native) {
+        // Natives see that they construct; those that make their own object return it.
+        if (in.depth >= kMaxCallDepth || in.aborted) return Undefined();
+        bool constructing = in.constructing;
+        in.constructing = true;
+        ++in.depth;
+        Value result = fn->native(in, ObjectValue(made), args);
+        --in.depth;
+        in.constructing = constructing;
+        return result.type == ValueType::Object ? result : ObjectValue(made);
     }
     Value result = CallMethodValue(in, constructor, ObjectValue(made), args, home);
     return result.type == ValueType::Object ? result : ObjectValue(made);

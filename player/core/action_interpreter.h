@@ -56,6 +56,9 @@ struct Interpreter {
     // The registers of the timeline block the request started in: a
     // function's register numbers past its own count reach these.
     std::vector<Value>* globalRegisters = nullptr;
+    // Set while a native function runs as a constructor (`new Number(5)`):
+    // its `this` is then the new object.
+    bool constructing = false;
 };
 
 // Register `index` as the frame sees it, or null when there is none.

@@ -69,8 +69,15 @@ Instance* RootOf(Player& player, int level) {
 void CollectGarbage(Player& player) {
     std::vector<Object*> pending;
     for (Object* root : {player.global, player.objectPrototype, player.arrayPrototype,
-                         player.functionPrototype, player.stringPrototype, player.clipPrototype})
+                         player.functionPrototype, player.stringPrototype, player.clipPrototype,
+                         player.numberPrototype, player.booleanPrototype})
         MarkObject(root, pending);
+    for (const ScriptTimer& timer : player.timers) {
+        MarkValue(timer.function, pending);
+        MarkValue(timer.object, pending);
+        for (const Value& arg : timer.args) MarkValue(arg, pending);
+        MarkObject(nullptr, pending);
+    }
     for (const auto& [number, level] : player.levels) MarkInstance(*level, pending);
     for (const auto& dead : player.graveyard) MarkInstance(*dead, pending);
     size_t kept = 0;

@@ -151,6 +151,7 @@ MovieInfo GetMovieInfo(const Player* player) {
 void AdvanceFrame(Player* player) {
     if (!player) return;
     Operation op(*player);
+    RunScriptTimers(*player);
     AdvanceAll(*player);
 }
 

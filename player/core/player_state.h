@@ -84,6 +84,19 @@ struct QueuedActions {
     bool unloading = false;  // runs although the clip was removed (its unload event)
 };
 
+// A function that setInterval or setTimeout made wait: called with `args`,
+// as `object`'s member `method` when `object` is set.
+struct ScriptTimer {
+    int id = 0;
+    double due = 0;  // on the timer clock, milliseconds
+    double interval = 0;
+    bool repeat = false;
+    Value function;
+    Value object;
+    std::string method;
+    std::vector<Value> args;
+};
+
 struct Player {
     size_t liveInstances = 0;  // first: instances count themselves out when destroyed
     PlayerHost host;
@@ -105,10 +118,17 @@ struct Player {
     Object* arrayPrototype = nullptr;
     Object* functionPrototype = nullptr;
     Object* stringPrototype = nullptr;
+    Object* numberPrototype = nullptr;
+    Object* booleanPrototype = nullptr;
     Object* clipPrototype = nullptr;
     uint64_t randomState = 0x2545F4914F6CDD1Dull;
     double startTime = 0;     // milliseconds, for GetTime
     size_t collectAt = 4096;  // arena size that starts the next collection
+    // Intervals and timeouts, on a clock that each frame tick moves on by
+    // one frame's time, so they fire in the same order whatever the host's speed.
+    std::vector<ScriptTimer> timers;
+    int nextTimerId = 1;
+    double timerClock = 0;
 
     double mouseX = 0, mouseY = 0;  // twips, movie space
     bool mouseIsDown = false;
@@ -135,5 +155,8 @@ Instance* RootOf(Player& player, int level);
 // script runs, so every live value is reachable from the roots.
 void CollectGarbage(Player& player);
 double ElapsedMilliseconds(const Player& player);
+// Moves the timer clock on by one frame and calls the timers due, in the
+// order they fall due (script_timers.cpp).
+void RunScriptTimers(Player& player);
 
 }  // namespace kelpo::player

@@ -66,32 +66,61 @@ std::string NumberToString(double n) {
     return std::string(text, static_cast<size_t>(FormatFloatDigits(n, 15, text, sizeof text)));
 }
 
-// Number text as movies write it: surrounding white space, then "0x" and
-// hexadecimal digits, a signed "Infinity", or decimal text with an
-// optional sign, point and "e" exponent, and nothing else.
-double StringToNumber(const std::string& text, int version) {
-    size_t start = 0, end = text.size();
-    while (start < end && IsNumberSpace(text[start])) ++start;
-    while (end > start && IsNumberSpace(text[end - 1])) --end;
-    if (start == end) return version >= 7 ? NAN : 0;
-    std::string body = text.substr(start, end - start);
-    const char* p = body.c_str();
-    const char* bodyEnd = p + body.size();
-    if (body.size() > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        NumberScan<char> scan = ScanDigits(p + 2, 16, false);
-        return scan.result != 0 && scan.end == bodyEnd ? scan.number : NAN;
+namespace {
+
+// Digits of `radix` from `p` to `end`, all of them, as an unsigned 32-bit
+// integer (higher digits wrap away); false when there are none or another
+// character follows.
+bool WrappedDigits(const char* p, const char* end, int radix, uint32_t& value) {
+    if (p == end) return false;
+    value = 0;
+    for (; p < end; ++p) {
+        char c = *p;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : 99;
+        if (digit >= radix) return false;
+        value = value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(digit);
     }
-    if (body == "Infinity" || body == "+Infinity") return INFINITY;
-    if (body == "-Infinity") return -INFINITY;
-    // The scanner also reads "d" exponents, which this language does not.
-    for (char c : body)
-        if (!(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E')
-            return NAN;
+    return true;
+}
+
+}  // namespace
+
+// Number text as movies write it: leading white space (none after), then
+// "0x" and hexadecimal digits, or a zero-led octal integer (both read as
+// 32-bit integers, which wrap; from version 6), or decimal text with an
+// optional sign, point and "e" exponent, and nothing else. Neither
+// "Infinity" nor empty text is a number; version 5 movies read empty text
+// as 0.
+double StringToNumber(const std::string& text, int version) {
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end && IsNumberSpace(*p)) ++p;
+    if (p == end) return version >= 6 ? NAN : 0;
+    uint32_t bits = 0;
+    bool radixForms = version >= 6;
+    if (radixForms && end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        if (!WrappedDigits(p + 2, end, 16, bits)) return NAN;
+        return static_cast<int32_t>(bits);
+    }
     bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
+    const char* unsignedText = *p == '+' || *p == '-' ? p + 1 : p;
+    // Octal only where the text has no leading white space.
+    if (radixForms && p == text.c_str() && end - unsignedText > 1 && *unsignedText == '0' &&
+        WrappedDigits(unsignedText + 1, end, 8, bits)) {
+        double value = static_cast<int32_t>(bits);
+        return negative ? -value : value;
+    }
+    // The scanner also reads "d" exponents, which this language does not.
+    for (const char* c = unsignedText; c < end; ++c)
+        if (!(*c >= '0' && *c <= '9') && *c != '+' && *c != '-' && *c != '.' && *c != 'e' &&
+            *c != 'E')
+            return NAN;
     double value = 0;
-    const char* stop = p;
-    if (!ScanUnsignedDecimal(p, &stop, &value) || stop != bodyEnd) return NAN;
+    const char* stop = unsignedText;
+    if (!ScanUnsignedDecimal(unsignedText, &stop, &value) || stop != end) return NAN;
     return negative ? -value : value;
 }
 

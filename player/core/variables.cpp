@@ -6,6 +6,7 @@
 #include "player/core/action_interpreter.h"
 #include "player/core/properties.h"
 #include "player/core/targets.h"
+#include "player/core/utf16_text.h"
 
 namespace kelpo::player {
 
@@ -145,6 +146,11 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
                  name.rfind("_level", 0) == 0 || name.rfind("_LEVEL", 0) == 0)) {
         Instance* resolved = ResolveTarget(player, clip, name);
         if (resolved) return ClipRef(*resolved);
+        // A root has no parent: MovieClip.prototype does not stand in for one.
+        if (SameName(name, "_parent", false)) {
+            if (found) *found = false;
+            return Undefined();
+        }
     }
     if (clip) {
         int property = name.empty() || name[0] != '_' ? -1 : PropertyIndex(name);
@@ -372,7 +378,7 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
             break;
         }
         case ValueType::String:
-            if (name == "length") return Number(static_cast<double>(object.text.size()));
+            if (name == "length") return Number(static_cast<double>(UnitLength(object.text)));
             [[fallthrough]];
         case ValueType::Number:
         case ValueType::Boolean:

@@ -74,7 +74,7 @@ TEST(ActionsTest, StringsAndCharacters) {
          "push 'n', 1; add2; trace; push 1, 2; add2; trace",
          {"n1", "3"}},
         {"to number and to string",
-         "push ' 12 '; toNumber; trace; push 0x10; toString; trace; push '0x1A'; toNumber; trace",
+         "push ' 12'; toNumber; trace; push 0x10; toString; trace; push '0x1A'; toNumber; trace",
          {"12", "16", "26"}},
         {"type names",
          "push 1; typeOf; trace; push 'a'; typeOf; trace; push true; typeOf; trace; push undefined; typeOf; trace; "

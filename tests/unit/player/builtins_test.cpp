@@ -310,7 +310,8 @@ TEST(BuiltinsTest, NumberTexts) {
     };
     const TextCase kTexts[] = {
         {"12", "12", 7},
-        {" \t\n12\r ", "12", 7},
+        {" \t\n\r12", "12", 7},
+        {" 12 ", "NaN", 7},
         {"-1.5e3", "-1500", 7},
         {"+.5", "0.5", 7},
         {"5.", "5", 7},
@@ -318,10 +319,13 @@ TEST(BuiltinsTest, NumberTexts) {
         {"123456789012345678", "1.23456789012346e+17", 7},
         {"1e400", "Infinity", 7},
         {"-1e-400", "0", 7},
-        {"-Infinity", "-Infinity", 7},
+        {"-Infinity", "NaN", 7},
+        {"010", "8", 7},
+        {"-037777777777", "1", 7},
+        {" 010", "10", 7},
         {"0x1F", "31", 7},
         {"0XfF", "255", 7},
-        {"0xFFFFFFFFFFFFFFFF", "1.84467440737096e+19", 7},
+        {"0xFFFFFFFFFFFFFFFF", "-1", 7},
         {"1,5", "NaN", 7},
         {"1e", "NaN", 7},
         {"1d5", "NaN", 7},
@@ -332,7 +336,8 @@ TEST(BuiltinsTest, NumberTexts) {
         {"inf", "NaN", 7},
         {"\xC2\xA0" "12", "NaN", 7},
         {"", "NaN", 7},
-        {"", "0", 6},
+        {"", "NaN", 6},
+        {"", "0", 5},
     };
     const struct {
         const char* name;
@@ -340,7 +345,7 @@ TEST(BuiltinsTest, NumberTexts) {
         std::vector<std::string> traces;
     } kFunctions[] = {
         {"parseInt",
-         "push '  -0x1A', 1, 'parseInt'; callFunction; trace; "
+         "push '0x -1A', 1, 'parseInt'; callFunction; trace; "
          "push 36, 'z', 2, 'parseInt'; callFunction; trace; "
          "push '12px', 1, 'parseInt'; callFunction; trace; "
          "push '0x', 1, 'parseInt'; callFunction; trace",
