@@ -45,6 +45,7 @@ struct CallFrame {
 };
 
 struct Interpreter {
+    explicit Interpreter(Player& p) : player(p) {}
     Player& player;
     size_t steps = 0;
     int depth = 0;
