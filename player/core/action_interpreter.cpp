@@ -119,7 +119,7 @@ Object* MakeFunctionObject(Interpreter& in) {
         constructor.flags = kDontEnum;
         Property& p = fn->members.Insert("prototype");
         p.second = ObjectValue(prototype);
-        p.flags = kDontEnum;
+        p.flags = kDontEnum | kDontDelete;
     }
     return fn;
 }

@@ -53,6 +53,7 @@ Object* Constructor(Player& player, Object* global, const char* name, NativeFunc
     Object* fn = Method(player, global, name, native);
     if (!fn || !prototype) return fn;
     Hidden(fn, "prototype", ObjectValue(prototype));
+    fn->members.Find("prototype")->flags |= kDontDelete;
     Hidden(prototype, "constructor", ObjectValue(fn));
     return fn;
 }

@@ -36,6 +36,9 @@ Value HasOwnProperty(Interpreter& in, const Value& self, std::vector<Value>& arg
     if (o->isArray && (name == "length" || (ArrayIndex(name) >= 0 &&
                                             static_cast<size_t>(ArrayIndex(name)) < o->elements.size())))
         return Bool(true);
+    // Every object with a prototype holds it as its own __proto__.
+    if (SameName(name, "__proto__", in.player.caseSensitive) && o->proto && !o->members.count(name))
+        return Bool(true);
     return Bool(o->members.Find(name) != nullptr);
 }
 

@@ -12,7 +12,9 @@ namespace kelpo::player {
 
 namespace {
 
-constexpr int kMaxProtoChain = 64;
+// Prototype chains are followed this far; a longer one is a cycle, which
+// ends the script as the original's endless lookup would have.
+constexpr int kMaxProtoChain = 256;
 
 bool IsPathName(const std::string& name) { return name.find_first_of(":/.[") != std::string::npos; }
 
@@ -106,8 +108,13 @@ bool ObjectMember(Interpreter& in, Object* o, const std::string& name, Value* ou
         if (out) *out = proto ? ObjectValue(proto) : Undefined();
         return proto != nullptr;
     }
-    for (int hops = 0; o && hops < kMaxProtoChain; ++hops, o = o->proto)
+    for (int hops = 0; o; ++hops, o = o->proto) {
+        if (hops == kMaxProtoChain) {
+            in.aborted = true;
+            return false;
+        }
         if (OwnMember(in, o, name, out, receiver)) return true;
+    }
     return false;
 }
 
@@ -422,6 +429,7 @@ Value GetMethodValue(Interpreter& in, const Value& object, const std::string& na
 void SetMemberValue(Interpreter& in, const Value& object, const std::string& name,
                     const Value& value) {
     Player& player = in.player;
+    if (name.empty()) return;  // no member has an empty name
     if (object.type == ValueType::Clip) {
         Instance* clip = ClipOf(player, object);
         if (!clip) return;
