@@ -38,9 +38,6 @@ bool Push(Interpreter& in, CallFrame& frame, Value v) {
     return true;
 }
 
-Value Flag(const Interpreter& in, bool on) {
-    return in.player.version >= 5 ? Bool(on) : Number(on ? 1 : 0);
-}
 
 // Pops an argument count and that many values (first popped is first argument).
 std::vector<Value> PopArguments(CallFrame& frame, int version) {
@@ -381,16 +378,16 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionLess: {
                 Value right = Pop(frame), left = Pop(frame);
                 double a = NumberOf(in, left), b = NumberOf(in, right);
-                Push(in, frame, Flag(in, op == kActionEquals ? a == b : a < b));
+                Push(in, frame, Bool(op == kActionEquals ? a == b : a < b));
                 break;
             }
             case kActionAnd:
             case kActionOr: {
                 bool b = ToBoolean(Pop(frame), version), a = ToBoolean(Pop(frame), version);
-                Push(in, frame, Flag(in, op == kActionAnd ? a && b : a || b));
+                Push(in, frame, Bool(op == kActionAnd ? a && b : a || b));
                 break;
             }
-            case kActionNot: Push(in, frame, Flag(in, !ToBoolean(Pop(frame), version))); break;
+            case kActionNot: Push(in, frame, Bool(!ToBoolean(Pop(frame), version))); break;
             case kActionStringEquals:
             case kActionStringLess:
             case kActionStringGreater: {
@@ -399,7 +396,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 bool result = op == kActionStringEquals ? a == b
                               : op == kActionStringLess ? a < b
                                                         : a > b;
-                Push(in, frame, Flag(in, result));
+                Push(in, frame, Bool(result));
                 break;
             }
             case kActionStringLength:

@@ -160,7 +160,9 @@ std::string ToString(const Value& v, int version) {
     switch (v.type) {
         case ValueType::Undefined: return version >= 7 ? "undefined" : "";
         case ValueType::Null: return "null";
-        case ValueType::Boolean: return v.boolean ? "true" : "false";
+        // Version 4 movies write their booleans as numbers.
+        case ValueType::Boolean:
+            return version < 5 ? (v.boolean ? "1" : "0") : (v.boolean ? "true" : "false");
         case ValueType::Number: return NumberToString(v.number);
         case ValueType::String:
         case ValueType::Clip: return v.text;
