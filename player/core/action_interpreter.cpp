@@ -358,7 +358,11 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionMultiply:
             case kActionDivide: {
                 Value right = Pop(frame), left = Pop(frame);
-                double a = NumberOf(in, left), b = NumberOf(in, right);
+                // The original converted Subtract's and Divide's right operand first.
+                bool rightFirst = op == kActionSubtract || op == kActionDivide;
+                double b = rightFirst ? NumberOf(in, right) : 0;
+                double a = NumberOf(in, left);
+                if (!rightFirst) b = NumberOf(in, right);
                 if (version < 5) {
                     if (std::isnan(a)) a = 0;
                     if (std::isnan(b)) b = 0;
@@ -377,7 +381,9 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionEquals:
             case kActionLess: {
                 Value right = Pop(frame), left = Pop(frame);
-                double a = NumberOf(in, left), b = NumberOf(in, right);
+                double b = op == kActionEquals ? NumberOf(in, right) : 0;
+                double a = NumberOf(in, left);
+                if (op == kActionLess) b = NumberOf(in, right);
                 Push(in, frame, Bool(op == kActionEquals ? a == b : a < b));
                 break;
             }
@@ -392,7 +398,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionStringLess:
             case kActionStringGreater: {
                 Value right = Pop(frame), left = Pop(frame);
-                std::string a = TextOf(in, left), b = TextOf(in, right);
+                std::string b = TextOf(in, right), a = TextOf(in, left);
                 bool result = op == kActionStringEquals ? a == b
                               : op == kActionStringLess ? a < b
                                                         : a > b;
@@ -405,7 +411,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             case kActionStringAdd: {
                 Value right = Pop(frame), left = Pop(frame);
-                std::string a = TextOf(in, left), b = TextOf(in, right);
+                std::string b = TextOf(in, right), a = TextOf(in, left);
                 Push(in, frame, String(a + b));
                 break;
             }

@@ -37,13 +37,13 @@ double NumberOf(Interpreter& in, const Value& v) {
 }
 
 // An object's text is what its toString gives; an object without one, or
-// whose toString gives another object, is "[type Object]".
+// whose toString gives anything but a string, is "[type Object]".
 std::string TextOf(Interpreter& in, const Value& v) {
     if (IsPrimitive(v)) return ToString(v, in.player.version);
     Value method = GetMemberValue(in, v, "toString");
     if (!IsFunctionObject(method)) return "[type Object]";
     Value text = CallOwnMethod(in, v, method);
-    return IsPrimitive(text) ? ToString(text, in.player.version) : "[type Object]";
+    return text.type == ValueType::String ? text.text : "[type Object]";
 }
 
 // Dates (from version 6) add as their text, other objects by their valueOf.
