@@ -25,11 +25,15 @@ Value CallOwnMethod(Interpreter& in, const Value& v, const Value& method) {
 // An object as a primitive: what its valueOf (or toString) gives, undefined
 // when it has no such function, its text when that gives another object.
 Value ToPrimitive(Interpreter& in, const Value& v, bool preferText) {
+    Value result = OwnPrimitive(in, v, preferText);
+    return IsPrimitive(result) ? result : String(TextOf(in, v));
+}
+
+Value OwnPrimitive(Interpreter& in, const Value& v, bool preferText) {
     if (IsPrimitive(v)) return v;
     Value method = GetMemberValue(in, v, preferText ? "toString" : "valueOf");
     if (!IsFunctionObject(method)) return Undefined();
-    Value result = CallOwnMethod(in, v, method);
-    return IsPrimitive(result) ? result : String(TextOf(in, v));
+    return CallOwnMethod(in, v, method);
 }
 
 double NumberOf(Interpreter& in, const Value& v) {
@@ -63,14 +67,16 @@ Value AddValues(Interpreter& in, const Value& l, const Value& r) {
 }
 
 Value LessThan(Interpreter& in, const Value& l, const Value& r, bool rightFirst) {
-    Value a, b;
-    if (rightFirst) {
-        b = ToPrimitive(in, r);
-        a = ToPrimitive(in, l);
-    } else {
-        a = ToPrimitive(in, l);
-        b = ToPrimitive(in, r);
-    }
+    // An object whose valueOf gives an object is less than nothing, nor
+    // more: the comparison ends there, before the other side is asked.
+    const Value& first = rightFirst ? r : l;
+    const Value& second = rightFirst ? l : r;
+    Value p = OwnPrimitive(in, first);
+    if (!IsPrimitive(p)) return Bool(false);
+    Value q = OwnPrimitive(in, second);
+    if (!IsPrimitive(q)) return Bool(false);
+    const Value& a = rightFirst ? q : p;
+    const Value& b = rightFirst ? p : q;
     if (a.type == ValueType::String && b.type == ValueType::String) return Bool(a.text < b.text);
     double x = ToNumber(a, in.player.version), y = ToNumber(b, in.player.version);
     if (std::isnan(x) || std::isnan(y)) return Undefined();

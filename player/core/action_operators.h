@@ -15,6 +15,9 @@ struct Interpreter;
 // An object as a primitive: its valueOf (or, preferring text, its toString)
 // result, else the other's; clips and primitives are themselves.
 Value ToPrimitive(Interpreter& in, const Value& v, bool preferText = false);
+// What the object's own valueOf (or toString) gives, an object included;
+// undefined without such a function; primitives are themselves.
+Value OwnPrimitive(Interpreter& in, const Value& v, bool preferText = false);
 double NumberOf(Interpreter& in, const Value& v);
 std::string TextOf(Interpreter& in, const Value& v);
 
