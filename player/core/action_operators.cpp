@@ -97,27 +97,34 @@ bool StrictEquals(const Value& l, const Value& r) {
     return false;
 }
 
+// Equality as the original's Equals2: a NaN number equals a NaN number
+// there (though not text that reads as NaN).
+bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 bool LooseEquals(Interpreter& in, const Value& l, const Value& r) {
+    if (l.type == ValueType::Number && r.type == ValueType::Number)
+        return SameNumber(l.number, r.number);
     if (l.type == r.type) return StrictEquals(l, r);
     auto nullish = [](const Value& v) {
         return v.type == ValueType::Undefined || v.type == ValueType::Null;
     };
-    if (nullish(l) || nullish(r)) return nullish(l) && nullish(r);
-    int version = in.player.version;
-    // Objects meet primitives as primitives; a clip is its path.
+    if (nullish(l) && nullish(r)) return true;
+    // An object meets anything else as what its valueOf gives: an object
+    // without one (as _global) is undefined, one whose valueOf gives an
+    // object equals nothing but itself.
     if (l.type == ValueType::Object || r.type == ValueType::Object) {
-        if (l.type != ValueType::Object && l.type != ValueType::Clip)
-            return LooseEquals(in, l, ToPrimitive(in, r));
-        if (r.type != ValueType::Object && r.type != ValueType::Clip)
-            return LooseEquals(in, ToPrimitive(in, l), r);
-        return false;
+        bool left = l.type == ValueType::Object;
+        Value primitive = OwnPrimitive(in, left ? l : r);
+        if (!IsPrimitive(primitive)) return false;
+        return left ? LooseEquals(in, primitive, r) : LooseEquals(in, l, primitive);
     }
+    if (nullish(l) || nullish(r)) return false;
     if (l.type == ValueType::Clip || r.type == ValueType::Clip) {
         const Value& other = l.type == ValueType::Clip ? r : l;
         const Value& clip = l.type == ValueType::Clip ? l : r;
         return other.type == ValueType::String && other.text == clip.text;
     }
-    return ToNumber(l, version) == ToNumber(r, version);
+    return ToNumber(l, in.player.version) == ToNumber(r, in.player.version);
 }
 
 int32_t ToInt32(double n) {
