@@ -1067,13 +1067,16 @@ size_t RunQueuedItem(Player& player, const QueuedActions& item) {
 
 void RunQueuedActions(Player& player) {
     size_t ran = 0, steps = 0;
-    size_t i = 0;
-    while (i < player.queue.size()) {
+    size_t i = 0, init = 0;
+    while (init < player.initQueue.size() || i < player.queue.size()) {
         if (ran++ >= kMaxQueuedBlocks || steps >= kMaxOperationSteps) break;
-        QueuedActions item = player.queue[i++];
+        // Init actions go before every block not yet started.
+        QueuedActions item =
+            init < player.initQueue.size() ? player.initQueue[init++] : player.queue[i++];
         steps += RunQueuedItem(player, item);
     }
     player.queue.clear();
+    player.initQueue.clear();
 }
 
 }  // namespace kelpo::player

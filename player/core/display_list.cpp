@@ -62,6 +62,7 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
     auto instance = std::make_unique<Instance>();
     instance->liveCount = &player.liveInstances;
     ++player.liveInstances;
+    instance->serial = player.nextSerial++;
     instance->parent = &clip;
     instance->depth = place.depth;
     instance->nesting = clip.nesting + 1;
@@ -145,20 +146,42 @@ void ApplyOperation(Player& player, Instance& clip, const DisplayOperation& op) 
     if (place.hasClipDepth) target.clipDepth = place.clipDepth;
 }
 
-size_t ApplyFrameOperations(Player& player, Instance& clip, int frame) {
+void QueueInitActions(Player& player, Instance& clip, const FrameDefinition& definition) {
+    for (const ActionBlock& block : definition.initActions) {
+        if (player.initQueue.size() >= kMaxQueuedBlocks) return;
+        auto key = std::make_pair(static_cast<const void*>(block.bytes.get()), block.offset);
+        if (player.initActionsRun.insert(key).second)
+            player.initQueue.push_back(QueuedActions{&clip, block});
+    }
+}
+
+// The tags of a frame in their order: its display operations and, when the
+// playhead stops on the frame, its action blocks queued among them (a clip
+// placed after a DoAction runs its first frame after that block).
+size_t RunFrameTags(Player& player, Instance& clip, int frame, bool queueActions) {
     const FrameDefinition* definition = FrameAt(clip, frame);
     if (!definition) return 0;
-    for (const DisplayOperation& op : definition->operations) {
-        if (clip.removed) break;
-        ApplyOperation(player, clip, op);
+    QueueInitActions(player, clip, *definition);
+    const auto& operations = definition->operations;
+    const auto& actions = definition->actions;
+    size_t nextAction = 0;
+    for (size_t i = 0; i <= operations.size() && !clip.removed; ++i) {
+        for (; queueActions && nextAction < actions.size(); ++nextAction) {
+            size_t place = nextAction < definition->actionPlaces.size()
+                               ? definition->actionPlaces[nextAction]
+                               : operations.size();
+            if (place > i) break;
+            if (player.queue.size() < kMaxQueuedBlocks)
+                player.queue.push_back(QueuedActions{&clip, actions[nextAction]});
+        }
+        if (i < operations.size()) ApplyOperation(player, clip, operations[i]);
     }
-    return definition->operations.size();
+    return operations.size();
 }
 
 void EnterFirstFrame(Player& player, Instance& clip) {
     clip.frame = 0;
-    ApplyFrameOperations(player, clip, 0);
-    QueueFrameActions(player, clip);
+    RunFrameTags(player, clip, 0, true);
 }
 
 // Back to an earlier frame: what the display list holds at `frame`.
@@ -233,14 +256,10 @@ int FrameCount(const Instance& clip) {
 void QueueFrameActions(Player& player, Instance& clip) {
     const FrameDefinition* definition = FrameAt(clip, clip.frame);
     if (!definition) return;
-    if (player.queue.size() >= kMaxQueuedBlocks) return;
-    for (const ActionBlock& block : definition->initActions) {
-        auto key = std::make_pair(static_cast<const void*>(block.bytes.get()), block.offset);
-        if (player.initActionsRun.insert(key).second)
-            player.queue.push_back(QueuedActions{&clip, block});
-    }
+    QueueInitActions(player, clip, *definition);
     for (const ActionBlock& block : definition->actions)
-        player.queue.push_back(QueuedActions{&clip, block});
+        if (player.queue.size() < kMaxQueuedBlocks)
+            player.queue.push_back(QueuedActions{&clip, block});
 }
 
 size_t GotoFrameOf(Player& player, Instance& clip, int frame) {
@@ -250,22 +269,27 @@ size_t GotoFrameOf(Player& player, Instance& clip, int frame) {
     player.displayChanged = true;
     size_t work = 0;
     if (frame > clip.frame) {
-        for (int f = clip.frame + 1; f <= frame && !clip.removed; ++f)
-            work += ApplyFrameOperations(player, clip, f) + 1;
+        for (int f = clip.frame + 1; f <= frame && !clip.removed; ++f) {
+            clip.frame = f;
+            work += RunFrameTags(player, clip, f, f == frame) + 1;
+        }
     } else {
         work = RebuildTo(player, clip, frame);
+        clip.frame = frame;
+        if (!clip.removed) QueueFrameActions(player, clip);
     }
-    clip.frame = frame;
-    if (!clip.removed) QueueFrameActions(player, clip);
     return work;
 }
 
 void AdvanceClip(Player& player, Instance& clip) {
     if (!clip.timeline || !clip.playing || clip.removed) return;
-    int count = FrameCount(clip);
-    if (count <= 1) return;
-    if (clip.frame + 1 < count) {
+    const TimelineDefinition& timeline = *clip.timeline;
+    int loaded = static_cast<int>(timeline.frames.size());
+    if (clip.frame + 1 < loaded) {
         GotoFrameOf(player, clip, clip.frame + 1);
+    } else if (!timeline.complete || timeline.shownFrames <= 1) {
+        // A timeline still loading waits at its last frame; one of a single
+        // frame has nowhere to go.
     } else if (clip.kind == InstanceKind::Level && clip.level == 0 && !player.loop) {
         clip.playing = false;
     } else {
@@ -275,26 +299,31 @@ void AdvanceClip(Player& player, Instance& clip) {
 
 namespace {
 
-// Each clip's enter frame event is queued before the frame it enters.
-// Buttons hold the sprites their current state shows.
-void AdvanceTree(Player& player, Instance& clip) {
-    std::vector<Instance*> sprites;
+// The timelines of a tree: sprites and levels, and the sprites that
+// buttons show.
+void CollectTimelines(Instance& clip, std::vector<Instance*>& out, int nesting) {
+    if (clip.removed || nesting > kMaxNesting + 1) return;
+    if (clip.kind == InstanceKind::Sprite || clip.kind == InstanceKind::Level) out.push_back(&clip);
     for (auto& [depth, child] : clip.children)
         if (child->kind == InstanceKind::Sprite || child->kind == InstanceKind::Button)
-            sprites.push_back(child.get());
-    QueueClipEvent(player, clip, kClipEnterFrame);
-    AdvanceClip(player, clip);
-    for (Instance* sprite : sprites)
-        if (!sprite->removed) AdvanceTree(player, *sprite);
+            CollectTimelines(*child, out, nesting + 1);
 }
 
 }  // namespace
 
+// Each tick goes through the timelines newest first (a parent, made before
+// its children, comes after them); each clip's enter frame event is queued
+// before the frame it enters. Clips made during the tick wait for the next.
 void AdvanceAll(Player& player) {
-    std::vector<Instance*> levels;
-    for (auto& [number, level] : player.levels) levels.push_back(level.get());
-    for (Instance* level : levels)
-        if (!level->removed) AdvanceTree(player, *level);
+    std::vector<Instance*> clips;
+    for (auto& [number, level] : player.levels) CollectTimelines(*level, clips, 0);
+    std::sort(clips.begin(), clips.end(),
+              [](const Instance* a, const Instance* b) { return a->serial > b->serial; });
+    for (Instance* clip : clips) {
+        if (clip->removed) continue;
+        QueueClipEvent(player, *clip, kClipEnterFrame);
+        AdvanceClip(player, *clip);
+    }
 }
 
 void RemoveInstance(Player& player, Instance& clip) {
@@ -317,6 +346,7 @@ Instance* MakeLevel(Player& player, int level, std::shared_ptr<const MovieDefini
     instance->liveCount = &player.liveInstances;
     ++player.liveInstances;
     instance->kind = InstanceKind::Level;
+    instance->serial = player.nextSerial++;
     instance->level = level;
     instance->name = "_level" + std::to_string(level);
     instance->variables = std::make_unique<Object>(player.caseSensitive);

@@ -82,12 +82,19 @@ struct FrameDefinition {
     std::vector<DisplayOperation> operations;
     std::vector<ActionBlock> initActions;  // DoInitAction: once per player
     std::vector<ActionBlock> actions;      // DoAction, in tag order
+    // For each DoAction, how many of `operations` come before it: a frame's
+    // tags take effect in their order, so a clip placed after a DoAction
+    // runs its first frame after that block.
+    std::vector<size_t> actionPlaces;
     std::string label;
 };
 
 struct TimelineDefinition {
-    std::vector<FrameDefinition> frames;  // frames read; later frames are empty
-    int frameCount = 1;                   // declared, at least the frames read
+    // Frames read; tags after the last ShowFrame make a last, unfinished frame.
+    std::vector<FrameDefinition> frames;
+    int frameCount = 1;   // declared, at least the frames read
+    int shownFrames = 0;  // ShowFrame tags read
+    bool complete = false;  // the End tag was read: only then does the timeline loop
 };
 
 // One filled or stroked path of a shape, in the shape's twips. A fill's

@@ -55,6 +55,8 @@ struct Instance {
     std::shared_ptr<const ButtonDefinition> button;
     int frame = 0;  // 0-based
     bool playing = true;
+    // When the instance was made: each tick advances the newest timelines first.
+    uint64_t serial = 0;
     std::map<int, std::unique_ptr<Instance>> children;  // by depth
     std::unique_ptr<Object> variables;  // sprites and levels; never a Value's object
     ClipActions clipActions;            // sprites: the placement's clip event actions
@@ -104,6 +106,9 @@ struct Player {
     std::vector<std::unique_ptr<Object>> objects;
     std::vector<std::unique_ptr<Instance>> graveyard;
     std::vector<QueuedActions> queue;
+    // DoInitAction blocks: they run before any queued block not yet started.
+    std::vector<QueuedActions> initQueue;
+    uint64_t nextSerial = 1;  // for Instance::serial
     std::set<std::pair<const void*, size_t>> initActionsRun;
     int operationDepth = 0;
     bool displayChanged = false;  // something drawn changed: the host is asked to repaint
