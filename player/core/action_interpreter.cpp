@@ -79,28 +79,18 @@ void Goto(Interpreter& in, Instance* clip, int frame, bool play) {
     clip->playing = play;
 }
 
-// GotoFrame2 and Call name a frame as a number (1-based), a label, or "target:frame".
+// GotoFrame2 and Call name a frame as text: a number (1-based), a label,
+// or "target:frame". A number is read as its text, so 4.5 names no frame.
 bool FrameOfValue(Interpreter& in, CallFrame& frame, const Value& v, Instance*& clip, int& index) {
     clip = ScopeClip(frame);
-    if (v.type != ValueType::String) {
-        double n = ToNumber(v, in.player.version);
-        if (!std::isfinite(n)) return false;
-        index = static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))) - 1;
-        return clip != nullptr;
-    }
-    std::string text = v.text;
+    std::string text = ToString(v, in.player.version);
     size_t colon = text.rfind(':');
     if (colon != std::string::npos) {
         clip = ResolveTarget(in.player, ScopeClip(frame), text.substr(0, colon));
         text = text.substr(colon + 1);
     }
     if (!clip) return false;
-    double n = StringToNumber(text, 7);
-    if (std::isfinite(n) && !text.empty()) {
-        index = static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))) - 1;
-        return true;
-    }
-    index = FindLabel(*clip, text);
+    index = FrameOfText(*clip, text);
     return index >= 0;
 }
 

@@ -98,13 +98,9 @@ Instance* SelfClip(Interpreter& in, const Value& self) { return ClipOf(in.player
 
 int FrameArg(Interpreter& in, Instance& clip, std::vector<Value>& args) {
     Value v = Arg(args, 0);
-    if (v.type == ValueType::String) {
-        double n = StringToNumber(v.text, 7);
-        if (std::isnan(n)) return FindLabel(clip, v.text);
-        return static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))) - 1;
-    }
-    double n = ToNumber(v, Version(in));
-    return std::isfinite(n) ? static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))) - 1 : -1;
+    if (v.type == ValueType::String) return FrameOfText(clip, v.text);
+    if (v.type == ValueType::Object) return FrameOfText(clip, TextArg(in, args, 0));
+    return FrameOfNumber(ToNumber(v, Version(in)));
 }
 
 void ClipGoto(Interpreter& in, const Value& self, std::vector<Value>& args, bool play) {

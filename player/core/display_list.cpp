@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace kelpo::player {
 
@@ -253,6 +254,28 @@ int FrameCount(const Instance& clip) {
     return clip.timeline ? std::max(1, clip.timeline->frameCount) : 1;
 }
 
+int LoadedFrames(const Instance& clip) {
+    return clip.timeline ? std::max(1, static_cast<int>(clip.timeline->frames.size())) : 1;
+}
+
+int FrameOfNumber(double number) {
+    if (!std::isfinite(number)) return -1;
+    // Wrapped to 32 bits as an integer, then counted from 0 (wrapping again).
+    double wrapped = std::fmod(std::trunc(number), 4294967296.0);
+    if (wrapped < 0) wrapped += 4294967296.0;
+    uint32_t bits = static_cast<uint32_t>(wrapped) - 1u;
+    return static_cast<int32_t>(bits);
+}
+
+int FrameOfText(const Instance& clip, const std::string& text) {
+    bool digits = !text.empty();
+    for (char c : text) digits = digits && c >= '0' && c <= '9';
+    if (!digits) return FindLabel(clip, text);
+    uint32_t number = 0;
+    for (char c : text) number = number * 10u + static_cast<uint32_t>(c - '0');
+    return FrameOfNumber(static_cast<double>(number));
+}
+
 void QueueFrameActions(Player& player, Instance& clip) {
     const FrameDefinition* definition = FrameAt(clip, clip.frame);
     if (!definition) return;
@@ -263,15 +286,19 @@ void QueueFrameActions(Player& player, Instance& clip) {
 }
 
 size_t GotoFrameOf(Player& player, Instance& clip, int frame) {
-    if (!clip.timeline) return 0;
-    frame = std::clamp(frame, 0, FrameCount(clip) - 1);
+    if (!clip.timeline || frame < 0) return 0;
+    // Going past the end stops at the last frame, which is only passed
+    // through: its actions do not run.
+    int last = LoadedFrames(clip) - 1;
+    bool arrives = frame <= last;
+    frame = std::min(frame, last);
     if (frame == clip.frame) return 0;
     player.displayChanged = true;
     size_t work = 0;
     if (frame > clip.frame) {
         for (int f = clip.frame + 1; f <= frame && !clip.removed; ++f) {
             clip.frame = f;
-            work += RunFrameTags(player, clip, f, f == frame) + 1;
+            work += RunFrameTags(player, clip, f, f == frame && arrives) + 1;
         }
     } else {
         work = RebuildTo(player, clip, frame);

@@ -7,10 +7,19 @@
 
 namespace kelpo::player {
 
+// Frames as declared (_totalframes), and as read (where the playhead can go).
 int FrameCount(const Instance& clip);
-// Frames count from 0. Returns the number of display operations replayed,
+int LoadedFrames(const Instance& clip);
+// Frames count from 0; past the last frame means the last, a negative
+// frame means no move. Returns the number of display operations replayed,
 // which callers charge to a script's budget.
 size_t GotoFrameOf(Player& player, Instance& clip, int frame);
+// A script's frame number (1-based, wrapped to 32 bits) as a frame from 0;
+// negative when it names none.
+int FrameOfNumber(double number);
+// Text names a frame by its number when it is all decimal digits, else by
+// its label; -1 when it names none.
+int FrameOfText(const Instance& clip, const std::string& text);
 void AdvanceClip(Player& player, Instance& clip);
 // Advances every level's tree by one tick.
 void AdvanceAll(Player& player);
