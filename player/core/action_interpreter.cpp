@@ -485,13 +485,13 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 double depth = NumberOf(in, Pop(frame));
                 std::string name = TextOf(in, Pop(frame));
                 Instance* source = TargetOf(in, frame, Pop(frame));
-                if (source && std::isfinite(depth) && std::fabs(depth) < 1e7)
-                    DuplicateClip(player, *source, name, static_cast<int>(depth));
+                if (source && std::isfinite(depth))
+                    DuplicateClip(player, *source, name, InternalDepth(depth));
                 break;
             }
             case kActionRemoveSprite: {
                 Instance* clip = TargetOf(in, frame, Pop(frame));
-                if (clip && clip->dynamic) RemoveInstance(player, *clip);
+                if (clip && ScriptMayRemove(*clip)) RemoveInstance(player, *clip);
                 break;
             }
             case kActionTrace: {
@@ -1045,7 +1045,7 @@ size_t RunQueuedItem(Player& player, const QueuedActions& item) {
         if (found == clip->variables->members.end()) return 0;
         Value function = found->second;
         std::vector<Value> args;
-        CallFunctionValue(in, function, ClipValue(DotPath(*clip)), args);
+        CallFunctionValue(in, function, ClipReference(*clip), args);
         return in.steps;
     }
     CallFrame frame = FrameOn(clip);

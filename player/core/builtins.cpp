@@ -151,14 +151,14 @@ Value ClipPrevFrame(Interpreter& in, const Value& self, std::vector<Value>&) {
 Value ClipDuplicate(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
     double depth = NumberArg(in, args, 1);
-    if (!clip || !std::isfinite(depth) || std::fabs(depth) > 1e7) return Undefined();
-    Instance* copy = DuplicateClip(in.player, *clip, TextArg(in, args, 0), static_cast<int>(depth));
+    if (!clip || !std::isfinite(depth)) return Undefined();
+    Instance* copy = DuplicateClip(in.player, *clip, TextArg(in, args, 0), InternalDepth(depth));
     return copy ? ClipValue(DotPath(*copy)) : Undefined();
 }
 
 Value ClipRemove(Interpreter& in, const Value& self, std::vector<Value>&) {
     Instance* clip = SelfClip(in, self);
-    if (clip && clip->dynamic) RemoveInstance(in.player, *clip);
+    if (clip && ScriptMayRemove(*clip)) RemoveInstance(in.player, *clip);
     return Undefined();
 }
 

@@ -1,6 +1,7 @@
 // Movie clip methods about geometry and depths: hitTest against a point or
 // another clip (by bounds), getBounds, localToGlobal and globalToLocal,
-// getDepth, swapDepths and attachMovie. Points are pixels; the core keeps
+// getDepth, swapDepths, getInstanceAtDepth, getNextHighestDepth,
+// createEmptyMovieClip and attachMovie. Points are pixels; the core keeps
 // twips (20 to a pixel).
 #include <cmath>
 
@@ -102,7 +103,7 @@ Value ClipGlobalToLocal(Interpreter& in, const Value& self, std::vector<Value>& 
 
 Value ClipGetDepth(Interpreter& in, const Value& self, std::vector<Value>&) {
     Instance* clip = SelfClip(in, self);
-    return clip ? Number(clip->depth) : Undefined();
+    return clip ? Number(ScriptDepth(*clip)) : Undefined();
 }
 
 // swapDepths(depth) or swapDepths(sibling).
@@ -117,17 +118,50 @@ Value ClipSwapDepths(Interpreter& in, const Value& self, std::vector<Value>& arg
         return Undefined();
     }
     double depth = NumberArg(in, args, 0);
-    if (std::isfinite(depth) && std::fabs(depth) <= 1e7)
-        SwapDepths(in.player, *clip, static_cast<int>(depth));
+    if (std::isfinite(depth)) SwapDepths(in.player, *clip, InternalDepth(depth));
     return Undefined();
+}
+
+// The script value of what stands at a depth: shapes have none of their
+// own, so they give the clip that holds them.
+Value InstanceValue(const Instance& instance) {
+    if (instance.kind == InstanceKind::Shape && instance.parent)
+        return ClipReference(*instance.parent);
+    return ClipReference(instance);
+}
+
+// getInstanceAtDepth(depth).
+Value ClipGetInstanceAtDepth(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    double depth = NumberArg(in, args, 0);
+    if (!clip || !std::isfinite(depth)) return Undefined();
+    auto found = clip->children.find(InternalDepth(depth));
+    return found == clip->children.end() ? Undefined() : InstanceValue(*found->second);
+}
+
+// getNextHighestDepth(): one above the highest depth in use, at least 0.
+Value ClipGetNextHighestDepth(Interpreter& in, const Value& self, std::vector<Value>&) {
+    Instance* clip = SelfClip(in, self);
+    if (!clip) return Undefined();
+    if (clip->children.empty()) return Number(0);
+    int highest = clip->children.rbegin()->first - kDepthOffset;
+    return Number(highest < 0 ? 0 : static_cast<double>(highest) + 1);
+}
+
+// createEmptyMovieClip(name, depth).
+Value ClipCreateEmptyMovieClip(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    double depth = NumberArg(in, args, 1);
+    if (!clip || args.size() < 2 || !std::isfinite(depth)) return Undefined();
+    Instance* made = MakeEmptyClip(in.player, *clip, TextArg(in, args, 0), InternalDepth(depth));
+    return made ? ClipReference(*made) : Undefined();
 }
 
 // attachMovie(exportName, newName, depth[, initObject]).
 Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
     double depth = NumberArg(in, args, 2);
-    if (!clip || !clip->movie || !std::isfinite(depth) || std::fabs(depth) > 1e7)
-        return Undefined();
+    if (!clip || !clip->movie || !std::isfinite(depth)) return Undefined();
     const auto& exports = clip->movie->exports;
     std::string wanted = TextArg(in, args, 0);
     auto found = exports.find(wanted);
@@ -136,12 +170,12 @@ Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& ar
             if (SameName(found->first, wanted, false)) break;
     if (found == exports.end()) return Undefined();
     Instance* made =
-        AttachClip(in.player, *clip, found->second, TextArg(in, args, 1), static_cast<int>(depth));
+        AttachClip(in.player, *clip, found->second, TextArg(in, args, 1), InternalDepth(depth));
     if (!made) return Undefined();
     Value init = Arg(args, 3);
     if (init.type == ValueType::Object && made->variables)
         for (const Property& p : init.object->members) made->variables->members[p.first] = p.second;
-    return ClipValue(DotPath(*made));
+    return ClipReference(*made);
 }
 
 }  // namespace
@@ -154,6 +188,9 @@ void InstallClipMethods(Player& player, Object* clip) {
     Method(player, clip, "getDepth", ClipGetDepth);
     Method(player, clip, "swapDepths", ClipSwapDepths);
     Method(player, clip, "attachMovie", ClipAttachMovie);
+    Method(player, clip, "getInstanceAtDepth", ClipGetInstanceAtDepth);
+    Method(player, clip, "getNextHighestDepth", ClipGetNextHighestDepth);
+    Method(player, clip, "createEmptyMovieClip", ClipCreateEmptyMovieClip);
 }
 
 }  // namespace kelpo::player

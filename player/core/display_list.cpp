@@ -60,10 +60,7 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
     if (character.kind == CharacterKind::Sprite && clip.nesting >= kMaxNesting) return nullptr;
     if (player.liveInstances >= kMaxInstances) return nullptr;
 
-    auto instance = std::make_unique<Instance>();
-    instance->liveCount = &player.liveInstances;
-    ++player.liveInstances;
-    instance->serial = player.nextSerial++;
+    auto instance = NewInstance(player);
     instance->parent = &clip;
     instance->depth = place.depth;
     instance->nesting = clip.nesting + 1;
@@ -124,7 +121,14 @@ void ApplyOperation(Player& player, Instance& clip, const DisplayOperation& op) 
         return;
     }
     auto existing = clip.children.find(place.depth);
-    if (!place.move || existing == clip.children.end()) {
+    if (!place.move && existing != clip.children.end()) {
+        // The original player leaves the depth as it is and says so in its log.
+        if (player.host.trace)
+            player.host.trace(player.host.user, "Warning: Failed to place object at depth " +
+                                                    std::to_string(place.depth) + ".");
+        return;
+    }
+    if (existing == clip.children.end()) {
         if (place.hasCharacter) PlaceCharacter(player, clip, place, "");
         return;
     }
@@ -225,11 +229,15 @@ size_t RebuildTo(Player& player, Instance& clip, int frame) {
             }
         }
     }
+    // Script depths from 0 up are left alone. Below, only what the timeline
+    // placed and still wants there stays: a script's clip is removed, and
+    // the timeline places its own again.
     std::vector<int> stale;
     for (auto& [depth, child] : clip.children) {
+        if (depth >= kDepthOffset) continue;
         auto at = wanted.find(depth);
-        if (child->dynamic) continue;
-        if (at == wanted.end() || at->second.character != child->character) stale.push_back(depth);
+        if (child->dynamic || at == wanted.end() || at->second.character != child->character)
+            stale.push_back(depth);
     }
     for (int depth : stale) RemoveAtDepth(player, clip, depth);
     for (auto& [depth, place] : wanted) {
@@ -249,6 +257,16 @@ size_t RebuildTo(Player& player, Instance& clip, int frame) {
 }
 
 }  // namespace
+
+std::unique_ptr<Instance> NewInstance(Player& player) {
+    auto instance = std::make_unique<Instance>();
+    instance->liveCount = &player.liveInstances;
+    ++player.liveInstances;
+    instance->serial = player.nextSerial++;
+    instance->registry = &player.instances;
+    player.instances[instance->serial] = instance.get();
+    return instance;
+}
 
 int FrameCount(const Instance& clip) {
     return clip.timeline ? std::max(1, clip.timeline->frameCount) : 1;
@@ -369,11 +387,8 @@ void RemoveInstance(Player& player, Instance& clip) {
 Instance* MakeLevel(Player& player, int level, std::shared_ptr<const MovieDefinition> movie) {
     auto found = player.levels.find(level);
     if (found != player.levels.end()) RemoveInstance(player, *found->second);
-    auto instance = std::make_unique<Instance>();
-    instance->liveCount = &player.liveInstances;
-    ++player.liveInstances;
+    auto instance = NewInstance(player);
     instance->kind = InstanceKind::Level;
-    instance->serial = player.nextSerial++;
     instance->level = level;
     instance->name = "_level" + std::to_string(level);
     instance->variables = std::make_unique<Object>(player.caseSensitive);
@@ -400,6 +415,19 @@ std::string CurrentLabel(const Instance& clip) {
         if (definition && !definition->label.empty()) return definition->label;
     }
     return "";
+}
+
+int InternalDepth(double scriptDepth) {
+    double bounded = std::fmax(-kMaxScriptDepth, std::fmin(kMaxScriptDepth, std::trunc(scriptDepth)));
+    return static_cast<int>(bounded) + kDepthOffset;
+}
+
+int ScriptDepth(const Instance& clip) { return clip.depth - kDepthOffset; }
+
+bool ScriptMayRemove(const Instance& clip) {
+    if (!clip.parent || clip.removed) return false;
+    if (clip.kind != InstanceKind::Sprite) return true;
+    return ScriptDepth(clip) >= 0 && ScriptDepth(clip) < kRemovableDepthEnd;
 }
 
 Instance* DuplicateClip(Player& player, Instance& clip, const std::string& name, int depth) {
@@ -460,6 +488,27 @@ void ShowButtonState(Player& player, Instance& button) {
     }
 }
 
+Instance* MakeEmptyClip(Player& player, Instance& parent, const std::string& name, int depth) {
+    if (parent.removed || parent.kind == InstanceKind::Button) return nullptr;
+    if (player.liveInstances >= kMaxInstances || parent.nesting >= kMaxNesting) return nullptr;
+    static const auto kEmptyTimeline = std::make_shared<const TimelineDefinition>();
+    auto instance = NewInstance(player);
+    instance->parent = &parent;
+    instance->depth = depth;
+    instance->nesting = parent.nesting + 1;
+    instance->movie = parent.movie;
+    instance->kind = InstanceKind::Sprite;
+    instance->timeline = kEmptyTimeline;
+    instance->variables = std::make_unique<Object>(player.caseSensitive);
+    instance->name = name;
+    instance->dynamic = true;
+    RemoveAtDepth(player, parent, depth);
+    Instance* made = instance.get();
+    parent.children[depth] = std::move(instance);
+    player.displayChanged = true;
+    return made;
+}
+
 Instance* AttachClip(Player& player, Instance& parent, uint16_t character, const std::string& name,
                      int depth) {
     if (parent.removed || !parent.movie || parent.kind == InstanceKind::Button) return nullptr;
@@ -489,11 +538,9 @@ void SwapDepths(Player& player, Instance& clip, int depth) {
         std::unique_ptr<Instance> displaced = std::move(other->second);
         siblings.erase(other);
         displaced->depth = clip.depth;
-        displaced->dynamic = true;
         siblings[clip.depth] = std::move(displaced);
     }
     moving->depth = depth;
-    moving->dynamic = true;
     siblings[depth] = std::move(moving);
     player.displayChanged = true;
 }

@@ -8,6 +8,8 @@
 namespace kelpo::player {
 
 // Frames as declared (_totalframes), and as read (where the playhead can go).
+// A new instance counted and registered in the player, with the next serial.
+std::unique_ptr<Instance> NewInstance(Player& player);
 int FrameCount(const Instance& clip);
 int LoadedFrames(const Instance& clip);
 // Frames count from 0; past the last frame means the last, a negative
@@ -34,11 +36,20 @@ std::string CurrentLabel(const Instance& clip);
 // Places the sprites a button's current state shows (each record's own
 // timeline plays while shown) and removes those it no longer shows.
 void ShowButtonState(Player& player, Instance& button);
+// A script's depth (a number) as the depth kept; and the depth a script sees.
+int InternalDepth(double scriptDepth);
+int ScriptDepth(const Instance& clip);
+// Whether removeMovieClip may remove the instance: a sprite only at script
+// depths from 0 (so a timeline's sprite must first be swapped there).
+bool ScriptMayRemove(const Instance& clip);
+// A new sprite without frames (createEmptyMovieClip); what was at the depth goes.
+Instance* MakeEmptyClip(Player& player, Instance& parent, const std::string& name, int depth);
+// Depths below are kept depths (InternalDepth of what scripts give).
 // Places an exported sprite (attachMovie) under a name at a depth of `parent`.
 Instance* AttachClip(Player& player, Instance& parent, uint16_t character, const std::string& name,
                      int depth);
 // Moves a clip to another depth of its parent; a clip already there takes
-// its place. Both are then kept when their timeline goes back.
+// its place.
 void SwapDepths(Player& player, Instance& clip, int depth);
 // Duplicates a sprite under a new name at a depth of its parent.
 Instance* DuplicateClip(Player& player, Instance& clip, const std::string& name, int depth);

@@ -82,6 +82,12 @@ std::string DotPath(const Instance& clip) {
     return DotPath(*clip.parent) + "." + clip.name;
 }
 
+Value ClipReference(const Instance& clip) {
+    Value v = ClipValue(DotPath(clip));
+    v.number = static_cast<double>(clip.serial);
+    return v;
+}
+
 std::string SlashPath(const Instance& clip) {
     if (!clip.parent) return clip.level == 0 ? "/" : "_level" + std::to_string(clip.level);
     std::string parent = SlashPath(*clip.parent);

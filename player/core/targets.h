@@ -15,6 +15,9 @@ Instance* FindChild(Player& player, Instance& clip, const std::string& name);
 Instance* ResolveTarget(Player& player, Instance* base, const std::string& path);
 // "_level0.clip.sub": how clip references are written and resolved.
 std::string DotPath(const Instance& clip);
+// A clip value: it names the instance while that lives, and after that its
+// path, so a clip placed again under the name is found.
+Value ClipReference(const Instance& clip);
 // "/clip/sub" (levels other than 0: "_level1/clip"), the _target property.
 std::string SlashPath(const Instance& clip);
 // "_levelN" names level N.

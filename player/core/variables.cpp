@@ -123,7 +123,7 @@ bool OwnMember(Interpreter& in, Object* o, const std::string& name, Value* out) 
     return OwnMember(in, o, name, out, ObjectValue(o));
 }
 
-Value ClipRef(Instance& clip) { return ClipValue(DotPath(clip)); }
+Value ClipRef(Instance& clip) { return ClipReference(clip); }
 
 // A plain name through the scope chain.
 Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bool* found) {
@@ -204,6 +204,10 @@ bool SplitPath(Interpreter& in, CallFrame& frame, const std::string& name, Value
 
 Instance* ClipOf(Player& player, const Value& value) {
     if (value.type != ValueType::Clip) return nullptr;
+    if (value.number > 0) {
+        auto found = player.instances.find(static_cast<uint64_t>(value.number));
+        if (found != player.instances.end() && !found->second->removed) return found->second;
+    }
     return ResolveTarget(player, nullptr, value.text);
 }
 
