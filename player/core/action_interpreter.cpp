@@ -73,6 +73,17 @@ Instance* TargetOf(Interpreter& in, CallFrame& frame, const Value& v) {
     return ResolveTarget(in.player, ScopeClip(frame), path);
 }
 
+// SetTarget: the empty path goes back to the code's own clip; a path that
+// names no clip leaves the target at the root of the code's level.
+void TellTarget(Player& player, CallFrame& frame, const std::string& path) {
+    if (path.empty() || !frame.original) {
+        frame.target = frame.original;
+        return;
+    }
+    Instance* found = ResolveTarget(player, frame.original, path);
+    frame.target = found ? found : LevelRoot(*frame.original);
+}
+
 void Goto(Interpreter& in, Instance* clip, int frame, bool play) {
     if (!clip || !clip->timeline) return;
     in.steps += GotoFrameOf(in.player, *clip, frame);
@@ -168,9 +179,37 @@ bool InheritsFrom(Interpreter& in, const Value& object, const Value& constructor
     return false;
 }
 
+// Calls, but not a method call on no object (undefined or null), which the
+// original player does not attempt.
+bool MakesCall(uint8_t op, const CallFrame& frame) {
+    if (op == kActionCallFunction || op == kActionNewObject) return true;
+    if (op != kActionCallMethod && op != kActionNewMethod) return false;
+    if (frame.stack.size() < 2) return false;
+    ValueType object = frame.stack[frame.stack.size() - 2].type;
+    return object != ValueType::Undefined && object != ValueType::Null;
+}
+
+bool OwnClipRemoved(const CallFrame& frame) { return frame.original && frame.original->removed; }
+
+// The clip a function's code runs on: before version 6 the clip it is
+// called on; after, the clip that defined it, or when that is gone the clip
+// it is called on, else the root.
+Instance* FunctionBaseClip(Player& player, const ScriptFunction& script, const Value& self) {
+    Instance* clip = player.version < 6 ? ClipOf(player, self) : nullptr;
+    if (!clip) clip = ResolveTarget(player, nullptr, script.clipPath);
+    if (!clip) clip = ClipOf(player, self);
+    return clip ? clip : RootOf(player, 0);
+}
+
 }  // namespace
 
-Instance* ScopeClip(const CallFrame& frame) { return frame.target ? frame.target : frame.original; }
+// Names are looked up on the nearest clip still in place: code whose clip
+// was removed sees the clip that held it.
+Instance* ScopeClip(const CallFrame& frame) {
+    Instance* clip = frame.target ? frame.target : frame.original;
+    while (clip && clip->removed && clip->parent) clip = clip->parent;
+    return clip;
+}
 
 CallFrame FrameOn(Instance* clip) {
     CallFrame frame;
@@ -234,6 +273,10 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
         size_t next = data + dataLength;
         ByteReader r = MakeReader(code + data, dataLength);
         Instance* target = frame.target;
+        // Code whose own clip was removed ends at its next call, or as the
+        // call that removed it returns.
+        bool calls = MakesCall(op, frame);
+        if (calls && OwnClipRemoved(frame)) return;
 
         switch (op) {
             case kActionEnd: return;
@@ -276,29 +319,19 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 GetUrl(player, url, window);
                 break;
             }
-            case kActionSetTarget: {
-                std::string path = ReadString(r);
-                frame.target =
-                    path.empty() ? frame.original : ResolveTarget(player, frame.original, path);
-                break;
-            }
+            case kActionSetTarget: TellTarget(player, frame, ReadString(r)); break;
             case kActionSetTarget2: {
+                // A clip is named by its path, so the first clip of that name answers.
                 Value v = Pop(frame);
-                bool empty = v.type != ValueType::Clip && ToString(v, version).empty();
-                frame.target =
-                    empty ? frame.original
-                          : (v.type == ValueType::Clip
-                                 ? ClipOf(player, v)
-                                 : ResolveTarget(player, frame.original, ToString(v, version)));
+                TellTarget(player, frame, ToString(v, version));
                 break;
             }
             case kActionWaitForFrame: {
                 int frameIndex = ReadU16(r);
                 int skip = ReadU8(r);
                 Instance* clip = ScopeClip(frame);
-                int loaded = clip ? GetProperty(player, *clip, 12).number : 0;
                 pc = next;
-                if (frameIndex >= loaded) SkipActions(code, length, pc, skip);
+                if (!clip || !FrameIsLoaded(*clip, frameIndex)) SkipActions(code, length, pc, skip);
                 continue;
             }
             case kActionWaitForFrame2: {
@@ -307,9 +340,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Instance* clip = nullptr;
                 int frameIndex = 0;
                 bool known = FrameOfValue(in, frame, f, clip, frameIndex);
-                int loaded = clip ? GetProperty(player, *clip, 12).number : 0;
                 pc = next;
-                if (!known || frameIndex >= loaded) SkipActions(code, length, pc, skip);
+                if (!known || !FrameIsLoaded(*clip, frameIndex)) SkipActions(code, length, pc, skip);
                 continue;
             }
             case kActionPush:
@@ -848,6 +880,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             default: break;  // not supported: skipped by its length
         }
+        if (calls && OwnClipRemoved(frame)) return;
         pc = next;
     }
 }
@@ -948,8 +981,7 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
     if (!fn->function) return Undefined();
     const ScriptFunction& script = *fn->function;
     Player& player = in.player;
-    Instance* clip = ResolveTarget(player, nullptr, script.clipPath);
-    if (!clip) clip = RootOf(player, 0);
+    Instance* clip = FunctionBaseClip(player, script, self);
     CallFrame frame = FrameOn(clip);
     frame.thisValue = self;
     frame.home = home ? home : (self.type == ValueType::Object ? self.object->proto : nullptr);

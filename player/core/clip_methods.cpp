@@ -178,9 +178,18 @@ Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& ar
     return ClipReference(*made);
 }
 
+// MovieClip: clips are made by the timeline and by the clip methods, not by
+// `new`; the function holds the prototype every clip shares.
+Value MakeMovieClip(Interpreter&, const Value&, std::vector<Value>&) { return Undefined(); }
+
 }  // namespace
 
 void InstallClipMethods(Player& player, Object* clip) {
+    if (Object* constructor = Method(player, player.global, "MovieClip", MakeMovieClip)) {
+        constructor->proto = player.functionPrototype;
+        constructor->members["prototype"] = ObjectValue(clip);
+        clip->members["constructor"] = ObjectValue(constructor);
+    }
     Method(player, clip, "hitTest", ClipHitTest);
     Method(player, clip, "getBounds", ClipGetBounds);
     Method(player, clip, "localToGlobal", ClipLocalToGlobal);

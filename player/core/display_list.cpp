@@ -23,23 +23,55 @@ const FrameDefinition* FrameAt(const Instance& clip, int frame) {
     return &clip.timeline->frames[static_cast<size_t>(frame)];
 }
 
-void MarkRemoved(Player& player, Instance& clip) {
-    if (clip.kind == InstanceKind::Sprite || clip.kind == InstanceKind::Level)
+// Levels still have their unload events run as they go; clips that have
+// unload handlers wait for them (RemoveAtDepth), so none are queued here.
+void MarkRemoved(Player& player, Instance& clip, bool queueUnload) {
+    if (queueUnload && (clip.kind == InstanceKind::Sprite || clip.kind == InstanceKind::Level))
         QueueClipEvent(player, clip, kClipUnload);
     clip.removed = true;
     if (player.buttonUnderMouse == &clip) player.buttonUnderMouse = nullptr;
     if (player.pressedButton == &clip) player.pressedButton = nullptr;
     if (player.focusedField == &clip) player.focusedField = nullptr;
-    for (auto& [depth, child] : clip.children) MarkRemoved(player, *child);
+    for (auto& [depth, child] : clip.children) MarkRemoved(player, *child, queueUnload);
 }
 
+bool HasUnloadHandler(const Instance& clip) {
+    if (clip.unloading) return false;  // its handlers are already queued
+    if (clip.clipActions)
+        for (const ClipAction& action : *clip.clipActions)
+            if (action.events & kClipUnload) return true;
+    if (clip.variables && clip.variables->members.count("onUnload")) return true;
+    for (auto& [depth, child] : clip.children)
+        if (HasUnloadHandler(*child)) return true;
+    return false;
+}
+
+void QueueUnloadEvents(Player& player, Instance& clip) {
+    if (clip.kind == InstanceKind::Sprite) QueueClipEvent(player, clip, kClipUnload);
+    for (auto& [depth, child] : clip.children) QueueUnloadEvents(player, *child);
+}
+
+// A clip with unload handlers is not removed at once: it moves below every
+// depth (where the timeline can place another at its depth) and stays, by
+// its name too, until its handlers and the rest of the queued actions have run.
 void RemoveAtDepth(Player& player, Instance& clip, int depth) {
     auto found = clip.children.find(depth);
     if (found == clip.children.end()) return;
-    MarkRemoved(player, *found->second);
+    player.displayChanged = true;
+    int away = -1 - depth;
+    if (depth >= 0 && HasUnloadHandler(*found->second) && !clip.children.count(away)) {
+        std::unique_ptr<Instance> moving = std::move(found->second);
+        clip.children.erase(found);
+        moving->depth = away;
+        moving->unloading = true;
+        QueueUnloadEvents(player, *moving);
+        player.unloading.push_back(moving.get());
+        clip.children[away] = std::move(moving);
+        return;
+    }
+    MarkRemoved(player, *found->second, false);
     player.graveyard.push_back(std::move(found->second));
     clip.children.erase(found);
-    player.displayChanged = true;
 }
 
 void EnterFirstFrame(Player& player, Instance& clip);
@@ -276,6 +308,13 @@ int LoadedFrames(const Instance& clip) {
     return clip.timeline ? std::max(1, static_cast<int>(clip.timeline->frames.size())) : 1;
 }
 
+bool FrameIsLoaded(const Instance& clip, int frame) {
+    constexpr int kMostFrames = 16000;
+    if (frame < 0 || frame > kMostFrames) return false;
+    if (!clip.movie || clip.movie->complete) return true;
+    return frame < clip.movie->framesLoaded;
+}
+
 int FrameOfNumber(double number) {
     if (!std::isfinite(number)) return -1;
     // Wrapped to 32 bits as an integer, then counted from 0 (wrapping again).
@@ -304,7 +343,7 @@ void QueueFrameActions(Player& player, Instance& clip) {
 }
 
 size_t GotoFrameOf(Player& player, Instance& clip, int frame) {
-    if (!clip.timeline || frame < 0) return 0;
+    if (!clip.timeline || clip.removed || frame < 0) return 0;
     // Going past the end stops at the last frame, which is only passed
     // through: its actions do not run.
     int last = LoadedFrames(clip) - 1;
@@ -376,12 +415,19 @@ void RemoveInstance(Player& player, Instance& clip) {
     if (!clip.parent) {  // a level: a movie or a picture
         auto found = player.levels.find(clip.level);
         if (found == player.levels.end() || found->second.get() != &clip) return;
-        MarkRemoved(player, clip);
+        MarkRemoved(player, clip, true);
         player.graveyard.push_back(std::move(found->second));
         player.levels.erase(found);
         return;
     }
     if (clip.parent) RemoveAtDepth(player, *clip.parent, clip.depth);
+}
+
+void FinishUnloading(Player& player) {
+    std::vector<Instance*> unloading;
+    unloading.swap(player.unloading);
+    for (Instance* clip : unloading)
+        if (!clip->removed && clip->parent) RemoveAtDepth(player, *clip->parent, clip->depth);
 }
 
 Instance* MakeLevel(Player& player, int level, std::shared_ptr<const MovieDefinition> movie) {

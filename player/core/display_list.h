@@ -16,6 +16,9 @@ int LoadedFrames(const Instance& clip);
 // frame means no move. Returns the number of display operations replayed,
 // which callers charge to a script's budget.
 size_t GotoFrameOf(Player& player, Instance& clip, int frame);
+// Whether a frame (from 0) has loaded, as WaitForFrame asks: every frame
+// of a movie read to its end, up to the most a movie may have.
+bool FrameIsLoaded(const Instance& clip, int frame);
 // A script's frame number (1-based, wrapped to 32 bits) as a frame from 0;
 // negative when it names none.
 int FrameOfNumber(double number);
@@ -27,7 +30,10 @@ void AdvanceClip(Player& player, Instance& clip);
 void AdvanceAll(Player& player);
 // Queues the actions of the clip's current frame.
 void QueueFrameActions(Player& player, Instance& clip);
+// Removes the instance; one with unload handlers stays until they have run.
 void RemoveInstance(Player& player, Instance& clip);
+// Removes the clips that waited for their unload handlers.
+void FinishUnloading(Player& player);
 // Builds a level from a movie and enters its first frame.
 Instance* MakeLevel(Player& player, int level, std::shared_ptr<const MovieDefinition> movie);
 // Looks a frame label up (without letter case); -1 when absent.

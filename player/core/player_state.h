@@ -79,6 +79,9 @@ struct Instance {
     bool visible = true;
     bool scripted = false;  // moved by a script: the timeline leaves its matrix alone
     bool removed = false;
+    // Taken off the timeline while it has unload handlers to run: it stays,
+    // below every depth, until they have run.
+    bool unloading = false;
     bool dynamic = false;  // made by a script (attachMovie, duplicateMovieClip ...)
     ButtonState buttonState = ButtonState::Idle;
     std::vector<uint32_t> pixels;  // pictures
@@ -120,6 +123,7 @@ struct Player {
     std::map<int, std::unique_ptr<Instance>> levels;
     std::vector<std::unique_ptr<Object>> objects;
     std::vector<std::unique_ptr<Instance>> graveyard;
+    std::vector<Instance*> unloading;  // removed once the queued actions have run
     std::vector<QueuedActions> queue;
     // DoInitAction blocks: they run before any queued block not yet started.
     std::vector<QueuedActions> initQueue;

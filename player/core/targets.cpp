@@ -6,9 +6,10 @@
 
 namespace kelpo::player {
 
+// A removed clip is cut off its parent: it is the root of what it still holds.
 Instance* LevelRoot(Instance& clip) {
     Instance* at = &clip;
-    while (at->parent) at = at->parent;
+    while (at->parent && !at->removed) at = at->parent;
     return at;
 }
 
@@ -35,7 +36,7 @@ namespace {
 
 Instance* Step(Player& player, Instance* at, const std::string& piece) {
     if (piece.empty() || piece == "." || SameName(piece, "this", false)) return at;
-    if (piece == ".." || SameName(piece, "_parent", false)) return at->parent;
+    if (piece == ".." || SameName(piece, "_parent", false)) return at->removed ? nullptr : at->parent;
     if (SameName(piece, "_root", false)) return LevelRoot(*at);
     int level = 0;
     if (ParseLevelName(piece, level)) return RootOf(player, level);
