@@ -122,14 +122,6 @@ Value ClipSwapDepths(Interpreter& in, const Value& self, std::vector<Value>& arg
     return Undefined();
 }
 
-// The script value of what stands at a depth: shapes have none of their
-// own, so they give the clip that holds them.
-Value InstanceValue(const Instance& instance) {
-    if (instance.kind == InstanceKind::Shape && instance.parent)
-        return ClipReference(*instance.parent);
-    return ClipReference(instance);
-}
-
 // getInstanceAtDepth(depth).
 Value ClipGetInstanceAtDepth(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);

@@ -140,17 +140,22 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     Instance* clip = ScopeClip(frame);
     if (frame.superByName && SameName(name, "super", player.caseSensitive))
         return SuperValue(in, frame);
+    // Version 4 movies have none of these names: they are plain variables.
+    bool keywords = player.version >= 5;
     // A function that preloads or suppresses `this` leaves it out of the names.
-    if (frame.thisByName && SameName(name, "this", player.caseSensitive))
+    if (keywords && frame.thisByName && SameName(name, "this", player.caseSensitive))
         return frame.thisValue.type != ValueType::Undefined ? frame.thisValue
                                                             : (clip ? ClipRef(*clip) : Undefined());
     // The clip's own variables may shadow _root, _parent and _global.
     if (clip && clip->variables &&
         OwnMember(in, clip->variables.get(), name, &value, ClipRef(*clip)))
         return value;
-    if (SameName(name, "_global", player.caseSensitive)) return ObjectValue(player.global);
-    if (clip && (SameName(name, "_root", false) || SameName(name, "_parent", false) ||
-                 name.rfind("_level", 0) == 0 || name.rfind("_LEVEL", 0) == 0)) {
+    if (keywords && SameName(name, "_global", player.caseSensitive))
+        return ObjectValue(player.global);
+    int level = 0;
+    if (keywords && clip &&
+        (SameName(name, "_root", false) || SameName(name, "_parent", false) ||
+         ParseLevelName(name, level))) {
         Instance* resolved = ResolveTarget(player, clip, name);
         if (resolved) return ClipRef(*resolved);
         // A root has no parent: MovieClip.prototype does not stand in for one.
@@ -162,7 +167,7 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     if (clip) {
         int property = name.empty() || name[0] != '_' ? -1 : PropertyIndex(name);
         if (property >= 0) return GetProperty(player, *clip, property);
-        if (Instance* child = FindChild(player, *clip, name)) return ClipRef(*child);
+        if (Instance* child = FindChild(player, *clip, name)) return InstanceValue(*child);
         // The timeline is an object too: its prototypes' members are names in its scope.
         if (ObjectMember(in, player.clipPrototype, name, &value, ClipRef(*clip))) return value;
     }
@@ -171,33 +176,53 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     return Undefined();
 }
 
+// Where a variable name splits into a path and the variable: at its last
+// ':' or '.' (not a dot of ".."); npos when it has neither.
+size_t VariableCut(const std::string& name) {
+    for (size_t i = name.size(); i-- > 0;) {
+        if (name[i] == ':') return i;
+        if (name[i] != '.') continue;
+        bool pair = (i > 0 && name[i - 1] == '.') || (i + 1 < name.size() && name[i + 1] == '.');
+        if (!pair) return i;
+    }
+    return std::string::npos;
+}
+
+// The value a path names: with '/' or ':' a target path from the scope's
+// clip; of dots only, its first name through the scope chain and the rest
+// member by member ("obj.list[2]", brackets as the host writes them).
+bool PathValue(Interpreter& in, CallFrame& frame, const std::string& path, Value& value) {
+    if (path.empty() || path.find_first_of("/:") != std::string::npos) {
+        Instance* clip =
+            path.empty() ? ScopeClip(frame) : ResolveTarget(in.player, ScopeClip(frame), path);
+        if (!clip) return false;
+        value = InstanceValue(*clip);
+        return true;
+    }
+    std::vector<std::string> pieces = SplitDotted(path);
+    bool found = false;
+    value = LookupPlain(in, frame, pieces[0], &found);
+    for (size_t i = 1; found && i < pieces.size(); ++i)
+        value = GetMemberValue(in, value, pieces[i], &found);
+    return found;
+}
+
 // The holder of a path's last name: {holder value, last name}.
 bool SplitPath(Interpreter& in, CallFrame& frame, const std::string& name, Value& holder,
                std::string& last) {
-    Player& player = in.player;
-    size_t colon = name.rfind(':');
-    size_t slash = name.rfind('/');
-    if (colon != std::string::npos || slash != std::string::npos) {
-        size_t cut = colon != std::string::npos ? colon : slash;
-        std::string path = name.substr(0, cut);
-        Instance* clip =
-            ResolveTarget(player, ScopeClip(frame), path.empty() && cut == 0 ? "/" : path);
-        if (!clip) return false;
-        holder = ClipRef(*clip);
-        last = name.substr(cut + 1);
-        return true;
+    if (name.find('[') != std::string::npos && name.find_first_of("/:") == std::string::npos) {
+        std::vector<std::string> pieces = SplitDotted(name);
+        if (pieces.size() < 2) return false;
+        last = pieces.back();
+        pieces.pop_back();
+        std::string path = pieces[0];
+        for (size_t i = 1; i < pieces.size(); ++i) path += "." + pieces[i];
+        return PathValue(in, frame, path, holder);
     }
-    std::vector<std::string> pieces = SplitDotted(name);
-    if (pieces.size() < 2) return false;
-    bool found = false;
-    holder = LookupPlain(in, frame, pieces[0], &found);
-    if (!found) return false;
-    for (size_t i = 1; i + 1 < pieces.size(); ++i) {
-        holder = GetMemberValue(in, holder, pieces[i], &found);
-        if (!found) return false;
-    }
-    last = pieces.back();
-    return true;
+    size_t cut = VariableCut(name);
+    if (cut == std::string::npos) return false;
+    last = name.substr(cut + 1);
+    return PathValue(in, frame, name.substr(0, cut), holder);
 }
 
 }  // namespace
@@ -372,9 +397,16 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
             if (property >= 0) return GetProperty(player, *clip, property);
             if (clip->variables && OwnMember(in, clip->variables.get(), name, &value, object))
                 return value;
-            if (Instance* child = FindChild(player, *clip, name)) return ClipRef(*child);
-            if (SameName(name, "_parent", false) && clip->parent) return ClipRef(*clip->parent);
+            if (Instance* child = FindChild(player, *clip, name)) return InstanceValue(*child);
+            if (SameName(name, "_parent", false) && clip->parent && !clip->removed)
+                return ClipRef(*clip->parent);
             if (SameName(name, "_root", false)) return ClipRef(*LevelRoot(*clip));
+            if (SameName(name, "_global", false) && player.version >= 6)
+                return ObjectValue(player.global);
+            int level = 0;
+            if (ParseLevelName(name, level)) {
+                if (Instance* root = RootOf(player, level)) return ClipRef(*root);
+            }
             if (ObjectMember(in, player.clipPrototype, name, &value, object)) return value;
             if (player.clipPrototype && Resolve(in, player.clipPrototype, object, name, value))
                 return value;
@@ -463,20 +495,18 @@ bool DeleteMember(Interpreter& in, const Value& object, const std::string& name)
 }
 
 Value GetVariableValue(Interpreter& in, CallFrame& frame, const std::string& name, bool* found) {
-    if (!IsPathName(name) || name == "." || name == "..") {
-        if (name == "..") {
-            Instance* clip = ScopeClip(frame);
-            if (found) *found = clip && clip->parent;
-            return clip && clip->parent ? ClipRef(*clip->parent) : Undefined();
-        }
-        return LookupPlain(in, frame, name, found);
+    if (name == "..") {
+        Instance* clip = ScopeClip(frame);
+        bool has = clip && clip->parent && !clip->removed;
+        if (found) *found = has;
+        return has ? ClipRef(*clip->parent) : Undefined();
     }
-    // A path that names a clip is that clip ("/", "/clip", "_root.clip").
-    if (name.find(':') == std::string::npos) {
-        if (Instance* clip = ResolveTarget(in.player, ScopeClip(frame), name)) {
-            if (found) *found = true;
-            return ClipRef(*clip);
-        }
+    if (!IsPathName(name)) return LookupPlain(in, frame, name, found);
+    // A path of slashes only names a clip ("/", "/clip", "../clip").
+    if (VariableCut(name) == std::string::npos && name.find('[') == std::string::npos) {
+        Instance* clip = ResolveTarget(in.player, ScopeClip(frame), name);
+        if (found) *found = clip != nullptr;
+        return clip ? InstanceValue(*clip) : Undefined();
     }
     Value holder;
     std::string last;
