@@ -36,7 +36,7 @@ void RemoveInstance(Player& player, Instance& clip);
 void FinishUnloading(Player& player);
 // Builds a level from a movie and enters its first frame.
 Instance* MakeLevel(Player& player, int level, std::shared_ptr<const MovieDefinition> movie);
-// Looks a frame label up (without letter case); -1 when absent.
+// Looks a frame label up (without the case of ASCII letters); -1 when absent.
 int FindLabel(const Instance& clip, const std::string& label);
 std::string CurrentLabel(const Instance& clip);
 // Places the sprites a button's current state shows (each record's own
