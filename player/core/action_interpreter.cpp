@@ -73,6 +73,24 @@ Instance* TargetOf(Interpreter& in, CallFrame& frame, const Value& v) {
     return ResolveTarget(in.player, ScopeClip(frame), path);
 }
 
+// GetProperty's and SetProperty's property number, toward zero; text
+// counts only as plain decimal digits ("013" is 13, "0x13" none). -1 for none.
+int PropertyNumber(Interpreter& in, const Value& v) {
+    double n = NAN;
+    if (v.type == ValueType::String) {
+        const std::string& text = v.text;
+        size_t i = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i < text.size() && text[i] == '.')
+            for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9';) ++i;
+        if (!text.empty() && i == text.size()) n = NumberOf(in, v);
+    } else {
+        n = NumberOf(in, v);
+    }
+    n = std::trunc(n);
+    return n >= 0 && n < kPropertyCount ? static_cast<int>(n) : -1;
+}
+
 // SetTarget: the empty path goes back to the code's own clip; a path that
 // names no clip leaves the target at the root of the code's level.
 void TellTarget(Player& player, CallFrame& frame, const std::string& path) {
@@ -498,19 +516,17 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionGetProperty: {
-                double index = NumberOf(in, Pop(frame));
+                int index = PropertyNumber(in, Pop(frame));
                 Instance* clip = TargetOf(in, frame, Pop(frame));
-                bool valid = clip && index >= 0 && index < kPropertyCount;
                 Push(in, frame,
-                     valid ? GetProperty(player, *clip, static_cast<int>(index)) : Undefined());
+                     clip && index >= 0 ? GetProperty(player, *clip, index) : Undefined());
                 break;
             }
             case kActionSetProperty: {
                 Value value = Pop(frame);
-                double index = NumberOf(in, Pop(frame));
+                int index = PropertyNumber(in, Pop(frame));
                 Instance* clip = TargetOf(in, frame, Pop(frame));
-                if (clip && index >= 0 && index < kPropertyCount)
-                    SetProperty(player, *clip, static_cast<int>(index), value);
+                if (clip && index >= 0) SetProperty(player, *clip, index, value);
                 break;
             }
             case kActionCloneSprite: {
