@@ -126,11 +126,12 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
             instance->editText = character.editText;
             break;
     }
+    // Unnamed instances that scripts can reach are numbered; shapes are not.
     if (place.hasName)
         instance->name = place.name;
     else if (!keptName.empty())
         instance->name = keptName;
-    else
+    else if (instance->kind != InstanceKind::Shape)
         instance->name = "instance" + std::to_string(player.nextInstanceNumber++);
 
     RemoveAtDepth(player, clip, place.depth);
