@@ -161,6 +161,9 @@ Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& ar
         for (found = exports.begin(); found != exports.end(); ++found)
             if (SameName(found->first, wanted, false)) break;
     if (found == exports.end()) return Undefined();
+    auto frame = clip->movie->exportFrames.find(found->first);
+    if (frame != clip->movie->exportFrames.end() && frame->second > LevelRoot(*clip)->furthestFrame)
+        return Undefined();
     Instance* made =
         AttachClip(in.player, *clip, found->second, TextArg(in, args, 1), InternalDepth(depth));
     if (!made) return Undefined();

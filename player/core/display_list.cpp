@@ -197,6 +197,7 @@ void QueueInitActions(Player& player, Instance& clip, const FrameDefinition& def
 // playhead stops on the frame, its action blocks queued among them (a clip
 // placed after a DoAction runs its first frame after that block).
 size_t RunFrameTags(Player& player, Instance& clip, int frame, bool queueActions) {
+    clip.furthestFrame = std::max(clip.furthestFrame, frame);
     const FrameDefinition* definition = FrameAt(clip, frame);
     if (!definition) return 0;
     QueueInitActions(player, clip, *definition);

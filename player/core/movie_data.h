@@ -248,6 +248,9 @@ struct MovieDefinition {
     std::map<uint16_t, Character> characters;
     // ExportAssets: names scripts attach by (attachMovie), to character ids.
     std::map<std::string, uint16_t> exports;
+    // The frame (from 0) of the main timeline whose ExportAssets named each:
+    // a name is attached by only once its level has entered that frame.
+    std::map<std::string, int> exportFrames;
     std::map<uint16_t, std::shared_ptr<FontDefinition>> fonts;
     std::map<uint16_t, std::shared_ptr<const Bitmap>> bitmaps;
     std::vector<uint8_t> jpegTables;  // JPEGTables: shared by DefineBits pictures

@@ -307,7 +307,9 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
             for (uint16_t i = 0; i < count && !body.failed; ++i) {
                 uint16_t id = ReadU16(body);
                 std::string name = ReadString(body);
-                if (!body.failed && !name.empty()) movie.exports[name] = id;
+                if (body.failed || name.empty()) continue;
+                movie.exports[name] = id;
+                movie.exportFrames[name] = static_cast<int>(timeline.frames.size());
             }
             break;
         }

@@ -66,6 +66,7 @@ struct Instance {
     uint16_t ratio = 0;
     std::shared_ptr<const ButtonDefinition> button;
     int frame = 0;  // 0-based
+    int furthestFrame = 0;  // the furthest frame yet entered
     bool playing = true;
     // When the instance was made: each tick advances the newest timelines
     // first. Clip values name their instance by it while it lives.
