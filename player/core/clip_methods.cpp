@@ -5,6 +5,7 @@
 // twips (20 to a pixel).
 #include <cmath>
 
+#include "player/core/action_operators.h"
 #include "player/core/builtins.h"
 #include "player/core/display_list.h"
 #include "player/core/geometry.h"
@@ -109,16 +110,21 @@ Value ClipGetDepth(Interpreter& in, const Value& self, std::vector<Value>&) {
 // swapDepths(depth) or swapDepths(sibling).
 Value ClipSwapDepths(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
-    if (!clip || !clip->parent || args.empty()) return Undefined();
-    Value v = args[0];
-    if (v.type == ValueType::Clip ||
-        (v.type == ValueType::String && !v.text.empty() && std::isnan(StringToNumber(v.text, 7)))) {
-        Instance* other = ClipArg(in, *clip, args, 0);
-        if (other && other->parent == clip->parent) SwapDepths(in.player, *clip, other->depth);
+    if (!clip || !clip->parent || args.empty() || args[0].type == ValueType::Undefined)
         return Undefined();
+    Value v = args[0];
+    if (v.type == ValueType::Clip || v.type == ValueType::String) {
+        Instance* other = ClipArg(in, *clip, args, 0);
+        if (other && other->parent == clip->parent) {
+            SwapDepths(in.player, *clip, other->depth);
+            return Undefined();
+        }
+        if (v.type == ValueType::Clip) return Undefined();
     }
-    double depth = NumberArg(in, args, 0);
-    if (std::isfinite(depth)) SwapDepths(in.player, *clip, InternalDepth(depth));
+    // A number wraps to 32 bits (NaN is 0); depths outside the script range are refused.
+    int32_t depth = ToInt32(NumberArg(in, args, 0));
+    if (depth >= -kDepthOffset && depth <= kHighestSwapDepth)
+        SwapDepths(in.player, *clip, InternalDepth(depth));
     return Undefined();
 }
 

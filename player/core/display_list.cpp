@@ -586,9 +586,11 @@ void SwapDepths(Player& player, Instance& clip, int depth) {
         std::unique_ptr<Instance> displaced = std::move(other->second);
         siblings.erase(other);
         displaced->depth = clip.depth;
+        displaced->scripted = true;
         siblings[clip.depth] = std::move(displaced);
     }
     moving->depth = depth;
+    moving->scripted = true;
     siblings[depth] = std::move(moving);
     player.displayChanged = true;
 }

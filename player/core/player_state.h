@@ -32,6 +32,8 @@ constexpr int kMaxScriptDepth = 2130706432;
 // Sprites a script may remove (removeMovieClip) lie at script depths from 0
 // up to, not including, this one.
 constexpr int kRemovableDepthEnd = 2130690032;
+// swapDepths takes script depths from -kDepthOffset up to this one.
+constexpr int kHighestSwapDepth = 2130690044;
 
 // Sprites inside sprites are instantiated this deep at most.
 constexpr int kMaxNesting = 24;
@@ -78,7 +80,8 @@ struct Instance {
     ColorTransform color;
     int clipDepth = 0;  // not 0: a mask over the depths above it up to this one
     bool visible = true;
-    bool scripted = false;  // moved by a script: the timeline leaves its matrix alone
+    // Moved by a script (a property, or its depth): the timeline leaves its matrix alone.
+    bool scripted = false;
     bool removed = false;
     // Taken off the timeline while it has unload handlers to run: it stays,
     // below every depth, until they have run.
