@@ -533,8 +533,10 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 double depth = NumberOf(in, Pop(frame));
                 std::string name = TextOf(in, Pop(frame));
                 Instance* source = TargetOf(in, frame, Pop(frame));
+                // The depth comes as kept (the compiler adds the offset).
                 if (source && std::isfinite(depth))
-                    DuplicateClip(player, *source, name, InternalDepth(depth));
+                    DuplicateClip(player, *source, name,
+                                  InternalDepth(depth - kDepthOffset));
                 break;
             }
             case kActionRemoveSprite: {

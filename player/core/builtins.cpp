@@ -148,20 +148,6 @@ Value ClipPrevFrame(Interpreter& in, const Value& self, std::vector<Value>&) {
     return Undefined();
 }
 
-Value ClipDuplicate(Interpreter& in, const Value& self, std::vector<Value>& args) {
-    Instance* clip = SelfClip(in, self);
-    double depth = NumberArg(in, args, 1);
-    if (!clip || !std::isfinite(depth)) return Undefined();
-    Instance* copy = DuplicateClip(in.player, *clip, TextArg(in, args, 0), InternalDepth(depth));
-    return copy ? ClipValue(DotPath(*copy)) : Undefined();
-}
-
-Value ClipRemove(Interpreter& in, const Value& self, std::vector<Value>&) {
-    Instance* clip = SelfClip(in, self);
-    if (clip && ScriptMayRemove(*clip)) RemoveInstance(in.player, *clip);
-    return Undefined();
-}
-
 Value ClipBytes(Interpreter& in, const Value& self, std::vector<Value>&) {
     Instance* clip = SelfClip(in, self);
     return Number(clip && clip->movie && clip->movie->bytes
@@ -197,8 +183,6 @@ void InstallBuiltins(Player& player) {
     Method(player, clip, "stop", ClipStop);
     Method(player, clip, "nextFrame", ClipNextFrame);
     Method(player, clip, "prevFrame", ClipPrevFrame);
-    Method(player, clip, "duplicateMovieClip", ClipDuplicate);
-    Method(player, clip, "removeMovieClip", ClipRemove);
     Method(player, clip, "getBytesLoaded", ClipBytes);
     Method(player, clip, "getBytesTotal", ClipBytes);
     InstallClipMethods(player, clip);

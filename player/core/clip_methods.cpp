@@ -1,7 +1,8 @@
 // Movie clip methods about geometry and depths: hitTest against a point or
 // another clip (by bounds), getBounds, localToGlobal and globalToLocal,
-// getDepth, swapDepths, getInstanceAtDepth, getNextHighestDepth,
-// createEmptyMovieClip and attachMovie. Points are pixels; the core keeps
+// getDepth, swapDepths, getInstanceAtDepth, getNextHighestDepth, and
+// making and removing clips (createEmptyMovieClip, attachMovie,
+// duplicateMovieClip, removeMovieClip). Points are pixels; the core keeps
 // twips (20 to a pixel).
 #include <cmath>
 
@@ -146,6 +147,27 @@ Value ClipGetNextHighestDepth(Interpreter& in, const Value& self, std::vector<Va
     return Number(highest < 0 ? 0 : static_cast<double>(highest) + 1);
 }
 
+// duplicateMovieClip(name, depth[, initObject]): the copy takes the
+// placement, not the variables; the init object's members are set on it.
+Value ClipDuplicate(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    double depth = NumberArg(in, args, 1);
+    if (!clip || args.size() < 2 || !std::isfinite(depth)) return Undefined();
+    Instance* copy = DuplicateClip(in.player, *clip, TextArg(in, args, 0), InternalDepth(depth));
+    if (!copy) return Undefined();
+    Value init = Arg(args, 2);
+    if (init.type == ValueType::Object && copy->variables)
+        for (auto& [name, value] : init.object->members) copy->variables->members[name] = value;
+    return ClipReference(*copy);
+}
+
+// removeMovieClip(): only what removeMovieClip may remove (ScriptMayRemove).
+Value ClipRemove(Interpreter& in, const Value& self, std::vector<Value>&) {
+    Instance* clip = SelfClip(in, self);
+    if (clip && ScriptMayRemove(*clip)) RemoveInstance(in.player, *clip);
+    return Undefined();
+}
+
 // createEmptyMovieClip(name, depth).
 Value ClipCreateEmptyMovieClip(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
@@ -198,6 +220,8 @@ void InstallClipMethods(Player& player, Object* clip) {
     Method(player, clip, "getDepth", ClipGetDepth);
     Method(player, clip, "swapDepths", ClipSwapDepths);
     Method(player, clip, "attachMovie", ClipAttachMovie);
+    Method(player, clip, "duplicateMovieClip", ClipDuplicate);
+    Method(player, clip, "removeMovieClip", ClipRemove);
     Method(player, clip, "getInstanceAtDepth", ClipGetInstanceAtDepth);
     Method(player, clip, "getNextHighestDepth", ClipGetNextHighestDepth);
     Method(player, clip, "createEmptyMovieClip", ClipCreateEmptyMovieClip);

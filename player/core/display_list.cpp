@@ -478,8 +478,13 @@ bool ScriptMayRemove(const Instance& clip) {
     return ScriptDepth(clip) >= 0 && ScriptDepth(clip) < kRemovableDepthEnd;
 }
 
+bool ScriptMayPlaceAt(int depth) {
+    return depth >= 0 && depth <= kHighestSwapDepth + kDepthOffset;
+}
+
 Instance* DuplicateClip(Player& player, Instance& clip, const std::string& name, int depth) {
     if (clip.kind != InstanceKind::Sprite || !clip.parent || clip.removed) return nullptr;
+    if (!ScriptMayPlaceAt(depth)) return nullptr;
     PlaceOperation place;
     place.depth = depth;
     place.hasCharacter = true;
@@ -537,7 +542,8 @@ void ShowButtonState(Player& player, Instance& button) {
 }
 
 Instance* MakeEmptyClip(Player& player, Instance& parent, const std::string& name, int depth) {
-    if (parent.removed || parent.kind == InstanceKind::Button) return nullptr;
+    if (parent.removed || parent.kind == InstanceKind::Button || !ScriptMayPlaceAt(depth))
+        return nullptr;
     if (player.liveInstances >= kMaxInstances || parent.nesting >= kMaxNesting) return nullptr;
     static const auto kEmptyTimeline = std::make_shared<const TimelineDefinition>();
     auto instance = NewInstance(player);
@@ -560,6 +566,7 @@ Instance* MakeEmptyClip(Player& player, Instance& parent, const std::string& nam
 Instance* AttachClip(Player& player, Instance& parent, uint16_t character, const std::string& name,
                      int depth) {
     if (parent.removed || !parent.movie || parent.kind == InstanceKind::Button) return nullptr;
+    if (!ScriptMayPlaceAt(depth)) return nullptr;
     auto found = parent.movie->characters.find(character);
     if (found == parent.movie->characters.end() || found->second.kind != CharacterKind::Sprite)
         return nullptr;

@@ -48,7 +48,9 @@ int ScriptDepth(const Instance& clip);
 // Whether removeMovieClip may remove the instance: a sprite only at script
 // depths from 0 (so a timeline's sprite must first be swapped there).
 bool ScriptMayRemove(const Instance& clip);
-// A new sprite without frames (createEmptyMovieClip); what was at the depth goes.
+// Scripts make clips at script depths from -16384 up to kHighestSwapDepth;
+// what was at the depth goes.
+// A new sprite without frames (createEmptyMovieClip).
 Instance* MakeEmptyClip(Player& player, Instance& parent, const std::string& name, int depth);
 // Depths below are kept depths (InternalDepth of what scripts give).
 // Places an exported sprite (attachMovie) under a name at a depth of `parent`.
