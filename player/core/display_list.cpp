@@ -397,15 +397,18 @@ void CollectTimelines(Instance& clip, std::vector<Instance*>& out, int nesting) 
 
 }  // namespace
 
-// Each tick goes through the timelines newest first (a parent, made before
-// its children, comes after them); each clip's enter frame event is queued
-// before the frame it enters. Clips made during the tick wait for the next.
-void AdvanceAll(Player& player) {
+std::vector<Instance*> ExecutionOrder(Player& player) {
     std::vector<Instance*> clips;
     for (auto& [number, level] : player.levels) CollectTimelines(*level, clips, 0);
     std::sort(clips.begin(), clips.end(),
               [](const Instance* a, const Instance* b) { return a->serial > b->serial; });
-    for (Instance* clip : clips) {
+    return clips;
+}
+
+// Each clip's enter frame event is queued before the frame it enters.
+// Clips made during the tick wait for the next.
+void AdvanceAll(Player& player) {
+    for (Instance* clip : ExecutionOrder(player)) {
         if (clip->removed) continue;
         QueueClipEvent(player, *clip, kClipEnterFrame);
         AdvanceClip(player, *clip);

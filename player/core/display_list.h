@@ -3,6 +3,8 @@
 // advance of every playing timeline.
 #pragma once
 
+#include <vector>
+
 #include "player/core/player_state.h"
 
 namespace kelpo::player {
@@ -26,6 +28,9 @@ int FrameOfNumber(double number);
 // its label; -1 when it names none.
 int FrameOfText(const Instance& clip, const std::string& text);
 void AdvanceClip(Player& player, Instance& clip);
+// Every level's sprites (and the levels) in the order a tick runs them:
+// newest first, so a parent, made before its children, comes after them.
+std::vector<Instance*> ExecutionOrder(Player& player);
 // Advances every level's tree by one tick.
 void AdvanceAll(Player& player);
 // Queues the actions of the clip's current frame.
