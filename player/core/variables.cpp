@@ -188,41 +188,78 @@ size_t VariableCut(const std::string& name) {
     return std::string::npos;
 }
 
-// The value a path names: with '/' or ':' a target path from the scope's
-// clip; of dots only, its first name through the scope chain and the rest
-// member by member ("obj.list[2]", brackets as the host writes them).
-bool PathValue(Interpreter& in, CallFrame& frame, const std::string& path, Value& value) {
-    if (path.empty() || path.find_first_of("/:") != std::string::npos) {
-        Instance* clip =
-            path.empty() ? ScopeClip(frame) : ResolveTarget(in.player, ScopeClip(frame), path);
-        if (!clip) return false;
-        value = InstanceValue(*clip);
-        return true;
-    }
-    std::vector<std::string> pieces = SplitDotted(path);
-    bool found = false;
-    value = LookupPlain(in, frame, pieces[0], &found);
-    for (size_t i = 1; found && i < pieces.size(); ++i)
-        value = GetMemberValue(in, value, pieces[i], &found);
-    return found;
-}
+// A variable name with a path: a target path (one with '/' or ':' before
+// the variable) or the names of a dotted path, and the variable.
+struct VariablePath {
+    bool target = false;
+    std::string path;
+    std::vector<std::string> names;
+    std::string last;
+};
 
-// The holder of a path's last name: {holder value, last name}.
-bool SplitPath(Interpreter& in, CallFrame& frame, const std::string& name, Value& holder,
-               std::string& last) {
+bool SplitVariablePath(const std::string& name, VariablePath& out) {
     if (name.find('[') != std::string::npos && name.find_first_of("/:") == std::string::npos) {
-        std::vector<std::string> pieces = SplitDotted(name);
-        if (pieces.size() < 2) return false;
-        last = pieces.back();
-        pieces.pop_back();
-        std::string path = pieces[0];
-        for (size_t i = 1; i < pieces.size(); ++i) path += "." + pieces[i];
-        return PathValue(in, frame, path, holder);
+        out.names = SplitDotted(name);  // brackets, as the host writes them
+        if (out.names.size() < 2) return false;
+        out.last = out.names.back();
+        out.names.pop_back();
+        return true;
     }
     size_t cut = VariableCut(name);
     if (cut == std::string::npos) return false;
-    last = name.substr(cut + 1);
-    return PathValue(in, frame, name.substr(0, cut), holder);
+    out.last = name.substr(cut + 1);
+    std::string path = name.substr(0, cut);
+    out.target = path.empty() || path.find_first_of("/:") != std::string::npos;
+    if (out.target)
+        out.path = path;
+    else
+        out.names = SplitDotted(path);
+    return true;
+}
+
+bool TargetPathValue(Interpreter& in, CallFrame& frame, const std::string& path, Value& value) {
+    Instance* clip =
+        path.empty() ? ScopeClip(frame) : ResolveTarget(in.player, ScopeClip(frame), path);
+    if (!clip) return false;
+    value = InstanceValue(*clip);
+    return true;
+}
+
+bool IsScopeKeyword(const Player& player, const std::string& name) {
+    int level = 0;
+    return player.version >= 5 &&
+           (SameName(name, "this", false) || SameName(name, "_root", false) ||
+            SameName(name, "_parent", false) || SameName(name, "_global", false) ||
+            ParseLevelName(name, level));
+}
+
+// The names of a dotted path, member by member from each scope of the chain
+// in turn (with scopes, locals, the clip, _global) until one has them all:
+// "a.b.c" is found on _global when the clip's a.b has no c. A first name
+// of this, _root, _parent, _global or _levelN starts from that alone.
+bool WalkNames(Interpreter& in, CallFrame& frame, const std::vector<std::string>& names,
+               Value& value) {
+    if (names.empty()) return false;
+    auto walkFrom = [&](Value v, size_t first) {
+        bool found = true;
+        for (size_t i = first; found && i < names.size(); ++i)
+            v = GetMemberValue(in, v, names[i], &found);
+        if (found) value = v;
+        return found;
+    };
+    if (IsScopeKeyword(in.player, names[0])) {
+        bool found = false;
+        Value start = LookupPlain(in, frame, names[0], &found);
+        return found && walkFrom(start, 1);
+    }
+    for (auto scope = frame.withs.rbegin(); scope != frame.withs.rend(); ++scope)
+        if (walkFrom(scope->object, 0)) return true;
+    Value first;
+    for (Object* s = frame.locals; s; s = s->scopeParent)
+        if (OwnMember(s, names[0], &first) && walkFrom(first, 1)) return true;
+    if (Instance* clip = ScopeClip(frame))
+        if (walkFrom(ClipRef(*clip), 0)) return true;
+    return OwnMember(in.player.global, names[0], &first) && walkFrom(first, 1);
 }
 
 }  // namespace
@@ -502,27 +539,32 @@ Value GetVariableValue(Interpreter& in, CallFrame& frame, const std::string& nam
         return has ? ClipRef(*clip->parent) : Undefined();
     }
     if (!IsPathName(name)) return LookupPlain(in, frame, name, found);
-    // A path of slashes only names a clip ("/", "/clip", "../clip").
-    if (VariableCut(name) == std::string::npos && name.find('[') == std::string::npos) {
-        Instance* clip = ResolveTarget(in.player, ScopeClip(frame), name);
-        if (found) *found = clip != nullptr;
-        return clip ? InstanceValue(*clip) : Undefined();
+    VariablePath path;
+    Value value;
+    bool has = false;
+    if (!SplitVariablePath(name, path)) {
+        // A path of slashes only names a clip ("/", "/clip", "../clip").
+        has = TargetPathValue(in, frame, name, value);
+    } else if (path.target) {
+        if (TargetPathValue(in, frame, path.path, value))
+            value = GetMemberValue(in, value, path.last, &has);
+    } else {
+        path.names.push_back(path.last);
+        has = WalkNames(in, frame, path.names, value);
     }
-    Value holder;
-    std::string last;
-    if (!SplitPath(in, frame, name, holder, last)) {
-        if (found) *found = false;
-        return Undefined();
-    }
-    return GetMemberValue(in, holder, last, found);
+    if (found) *found = has;
+    return has ? value : Undefined();
 }
 
 void SetVariableValue(Interpreter& in, CallFrame& frame, const std::string& name,
                       const Value& value) {
     if (IsPathName(name)) {
+        VariablePath path;
         Value holder;
-        std::string last;
-        if (SplitPath(in, frame, name, holder, last)) SetMemberValue(in, holder, last, value);
+        if (!SplitVariablePath(name, path)) return;
+        bool has = path.target ? TargetPathValue(in, frame, path.path, holder)
+                               : WalkNames(in, frame, path.names, holder);
+        if (has) SetMemberValue(in, holder, path.last, value);
         return;
     }
     for (auto scope = frame.withs.rbegin(); scope != frame.withs.rend(); ++scope) {
