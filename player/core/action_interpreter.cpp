@@ -112,7 +112,7 @@ void Goto(Interpreter& in, Instance* clip, int frame, bool play) {
 // or "target:frame". A number is read as its text, so 4.5 names no frame.
 bool FrameOfValue(Interpreter& in, CallFrame& frame, const Value& v, Instance*& clip, int& index) {
     clip = ScopeClip(frame);
-    std::string text = ToString(v, in.player.version);
+    std::string text = TextOf(in, v);
     size_t colon = text.rfind(':');
     if (colon != std::string::npos) {
         clip = ResolveTarget(in.player, ScopeClip(frame), text.substr(0, colon));
@@ -341,7 +341,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionSetTarget2: {
                 // A clip is named by its path, so the first clip of that name answers.
                 Value v = Pop(frame);
-                TellTarget(player, frame, ToString(v, version));
+                TellTarget(player, frame, v.type == ValueType::Clip ? v.text : TextOf(in, v));
                 break;
             }
             case kActionWaitForFrame: {

@@ -151,13 +151,15 @@ Value ClipGetNextHighestDepth(Interpreter& in, const Value& self, std::vector<Va
 // placement, not the variables; the init object's members are set on it.
 Value ClipDuplicate(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
+    if (!clip || args.size() < 2) return Undefined();
+    std::string name = TextArg(in, args, 0);  // converted before the depth
     double depth = NumberArg(in, args, 1);
-    if (!clip || args.size() < 2 || !std::isfinite(depth)) return Undefined();
-    Instance* copy = DuplicateClip(in.player, *clip, TextArg(in, args, 0), InternalDepth(depth));
+    if (!std::isfinite(depth)) return Undefined();
+    Instance* copy = DuplicateClip(in.player, *clip, name, InternalDepth(depth));
     if (!copy) return Undefined();
     Value init = Arg(args, 2);
     if (init.type == ValueType::Object && copy->variables)
-        for (auto& [name, value] : init.object->members) copy->variables->members[name] = value;
+        for (const Property& p : init.object->members) copy->variables->members[p.first] = p.second;
     return ClipReference(*copy);
 }
 
@@ -171,19 +173,24 @@ Value ClipRemove(Interpreter& in, const Value& self, std::vector<Value>&) {
 // createEmptyMovieClip(name, depth).
 Value ClipCreateEmptyMovieClip(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
+    if (!clip || args.size() < 2) return Undefined();
+    std::string name = TextArg(in, args, 0);
     double depth = NumberArg(in, args, 1);
-    if (!clip || args.size() < 2 || !std::isfinite(depth)) return Undefined();
-    Instance* made = MakeEmptyClip(in.player, *clip, TextArg(in, args, 0), InternalDepth(depth));
+    if (!std::isfinite(depth)) return Undefined();
+    Instance* made = MakeEmptyClip(in.player, *clip, name, InternalDepth(depth));
     return made ? ClipReference(*made) : Undefined();
 }
 
 // attachMovie(exportName, newName, depth[, initObject]).
 Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
-    double depth = NumberArg(in, args, 2);
-    if (!clip || !clip->movie || !std::isfinite(depth)) return Undefined();
-    const auto& exports = clip->movie->exports;
+    if (!clip || !clip->movie) return Undefined();
+    // Arguments convert in their order.
     std::string wanted = TextArg(in, args, 0);
+    std::string name = TextArg(in, args, 1);
+    double depth = NumberArg(in, args, 2);
+    if (!std::isfinite(depth)) return Undefined();
+    const auto& exports = clip->movie->exports;
     auto found = exports.find(wanted);
     if (found == exports.end())
         for (found = exports.begin(); found != exports.end(); ++found)
@@ -193,7 +200,7 @@ Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& ar
     if (frame != clip->movie->exportFrames.end() && frame->second > LevelRoot(*clip)->furthestFrame)
         return Undefined();
     Instance* made =
-        AttachClip(in.player, *clip, found->second, TextArg(in, args, 1), InternalDepth(depth));
+        AttachClip(in.player, *clip, found->second, name, InternalDepth(depth));
     if (!made) return Undefined();
     Value init = Arg(args, 3);
     if (init.type == ValueType::Object && made->variables)
@@ -201,18 +208,9 @@ Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& ar
     return ClipReference(*made);
 }
 
-// MovieClip: clips are made by the timeline and by the clip methods, not by
-// `new`; the function holds the prototype every clip shares.
-Value MakeMovieClip(Interpreter&, const Value&, std::vector<Value>&) { return Undefined(); }
-
 }  // namespace
 
 void InstallClipMethods(Player& player, Object* clip) {
-    if (Object* constructor = Method(player, player.global, "MovieClip", MakeMovieClip)) {
-        constructor->proto = player.functionPrototype;
-        constructor->members["prototype"] = ObjectValue(clip);
-        clip->members["constructor"] = ObjectValue(constructor);
-    }
     Method(player, clip, "hitTest", ClipHitTest);
     Method(player, clip, "getBounds", ClipGetBounds);
     Method(player, clip, "localToGlobal", ClipLocalToGlobal);

@@ -256,10 +256,10 @@ bool WalkNames(Interpreter& in, CallFrame& frame, const std::vector<std::string>
         if (walkFrom(scope->object, 0)) return true;
     Value first;
     for (Object* s = frame.locals; s; s = s->scopeParent)
-        if (OwnMember(s, names[0], &first) && walkFrom(first, 1)) return true;
+        if (OwnMember(in, s, names[0], &first) && walkFrom(first, 1)) return true;
     if (Instance* clip = ScopeClip(frame))
         if (walkFrom(ClipRef(*clip), 0)) return true;
-    return OwnMember(in.player.global, names[0], &first) && walkFrom(first, 1);
+    return OwnMember(in, in.player.global, names[0], &first) && walkFrom(first, 1);
 }
 
 }  // namespace
@@ -271,6 +271,11 @@ Instance* ClipOf(Player& player, const Value& value) {
         if (found != player.instances.end() && !found->second->removed) return found->second;
     }
     return ResolveTarget(player, nullptr, value.text);
+}
+
+std::string ClipText(Player& player, const Value& value) {
+    Instance* clip = ClipOf(player, value);
+    return clip ? DotPath(*clip) : "";
 }
 
 Object* NewArray(Player& player) {
