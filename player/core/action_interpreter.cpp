@@ -73,34 +73,53 @@ Instance* TargetOf(Interpreter& in, CallFrame& frame, const Value& v) {
     return ResolveTarget(in.player, ScopeClip(frame), path);
 }
 
+// GetProperty's and SetProperty's property number, toward zero; text
+// counts only as plain decimal digits ("013" is 13, "0x13" none). -1 for none.
+int PropertyNumber(Interpreter& in, const Value& v) {
+    double n = NAN;
+    if (v.type == ValueType::String) {
+        const std::string& text = v.text;
+        size_t i = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i < text.size() && text[i] == '.')
+            for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9';) ++i;
+        if (!text.empty() && i == text.size()) n = NumberOf(in, v);
+    } else {
+        n = NumberOf(in, v);
+    }
+    n = std::trunc(n);
+    return n >= 0 && n < kPropertyCount ? static_cast<int>(n) : -1;
+}
+
+// SetTarget: the empty path goes back to the code's own clip; a path that
+// names no clip leaves the target at the root of the code's level.
+void TellTarget(Player& player, CallFrame& frame, const std::string& path) {
+    if (path.empty() || !frame.original) {
+        frame.target = frame.original;
+        return;
+    }
+    Instance* found = ResolveTarget(player, frame.original, path);
+    frame.target = found ? found : LevelRoot(*frame.original);
+}
+
 void Goto(Interpreter& in, Instance* clip, int frame, bool play) {
     if (!clip || !clip->timeline) return;
     in.steps += GotoFrameOf(in.player, *clip, frame);
     clip->playing = play;
 }
 
-// GotoFrame2 and Call name a frame as a number (1-based), a label, or "target:frame".
+// GotoFrame2 and Call name a frame as text: a number (1-based), a label,
+// or "target:frame". A number is read as its text, so 4.5 names no frame.
 bool FrameOfValue(Interpreter& in, CallFrame& frame, const Value& v, Instance*& clip, int& index) {
     clip = ScopeClip(frame);
-    if (v.type != ValueType::String) {
-        double n = ToNumber(v, in.player.version);
-        if (!std::isfinite(n)) return false;
-        index = static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))) - 1;
-        return clip != nullptr;
-    }
-    std::string text = v.text;
+    std::string text = TextOf(in, v);
     size_t colon = text.rfind(':');
     if (colon != std::string::npos) {
         clip = ResolveTarget(in.player, ScopeClip(frame), text.substr(0, colon));
         text = text.substr(colon + 1);
     }
     if (!clip) return false;
-    double n = StringToNumber(text, 7);
-    if (std::isfinite(n) && !text.empty()) {
-        index = static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))) - 1;
-        return true;
-    }
-    index = FindLabel(*clip, text);
+    index = FrameOfText(*clip, text);
     return index >= 0;
 }
 
@@ -178,9 +197,37 @@ bool InheritsFrom(Interpreter& in, const Value& object, const Value& constructor
     return false;
 }
 
+// Calls, but not a method call on no object (undefined or null), which the
+// original player does not attempt.
+bool MakesCall(uint8_t op, const CallFrame& frame) {
+    if (op == kActionCallFunction || op == kActionNewObject) return true;
+    if (op != kActionCallMethod && op != kActionNewMethod) return false;
+    if (frame.stack.size() < 2) return false;
+    ValueType object = frame.stack[frame.stack.size() - 2].type;
+    return object != ValueType::Undefined && object != ValueType::Null;
+}
+
+bool OwnClipRemoved(const CallFrame& frame) { return frame.original && frame.original->removed; }
+
+// The clip a function's code runs on: before version 6 the clip it is
+// called on; after, the clip that defined it, or when that is gone the clip
+// it is called on, else the root.
+Instance* FunctionBaseClip(Player& player, const ScriptFunction& script, const Value& self) {
+    Instance* clip = player.version < 6 ? ClipOf(player, self) : nullptr;
+    if (!clip) clip = ResolveTarget(player, nullptr, script.clipPath);
+    if (!clip) clip = ClipOf(player, self);
+    return clip ? clip : RootOf(player, 0);
+}
+
 }  // namespace
 
-Instance* ScopeClip(const CallFrame& frame) { return frame.target ? frame.target : frame.original; }
+// Names are looked up on the nearest clip still in place: code whose clip
+// was removed sees the clip that held it.
+Instance* ScopeClip(const CallFrame& frame) {
+    Instance* clip = frame.target ? frame.target : frame.original;
+    while (clip && clip->removed && clip->parent) clip = clip->parent;
+    return clip;
+}
 
 CallFrame FrameOn(Instance* clip) {
     CallFrame frame;
@@ -244,6 +291,10 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
         size_t next = data + dataLength;
         ByteReader r = MakeReader(code + data, dataLength);
         Instance* target = frame.target;
+        // Code whose own clip was removed ends at its next call, or as the
+        // call that removed it returns.
+        bool calls = MakesCall(op, frame);
+        if (calls && OwnClipRemoved(frame)) return;
 
         switch (op) {
             case kActionEnd: return;
@@ -286,29 +337,19 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 GetUrl(player, url, window);
                 break;
             }
-            case kActionSetTarget: {
-                std::string path = ReadString(r);
-                frame.target =
-                    path.empty() ? frame.original : ResolveTarget(player, frame.original, path);
-                break;
-            }
+            case kActionSetTarget: TellTarget(player, frame, ReadString(r)); break;
             case kActionSetTarget2: {
+                // A clip is named by its path, so the first clip of that name answers.
                 Value v = Pop(frame);
-                bool empty = v.type != ValueType::Clip && ToString(v, version).empty();
-                frame.target =
-                    empty ? frame.original
-                          : (v.type == ValueType::Clip
-                                 ? ClipOf(player, v)
-                                 : ResolveTarget(player, frame.original, ToString(v, version)));
+                TellTarget(player, frame, v.type == ValueType::Clip ? v.text : TextOf(in, v));
                 break;
             }
             case kActionWaitForFrame: {
                 int frameIndex = ReadU16(r);
                 int skip = ReadU8(r);
                 Instance* clip = ScopeClip(frame);
-                int loaded = clip ? GetProperty(player, *clip, 12).number : 0;
                 pc = next;
-                if (frameIndex >= loaded) SkipActions(code, length, pc, skip);
+                if (!clip || !FrameIsLoaded(*clip, frameIndex)) SkipActions(code, length, pc, skip);
                 continue;
             }
             case kActionWaitForFrame2: {
@@ -317,9 +358,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Instance* clip = nullptr;
                 int frameIndex = 0;
                 bool known = FrameOfValue(in, frame, f, clip, frameIndex);
-                int loaded = clip ? GetProperty(player, *clip, 12).number : 0;
                 pc = next;
-                if (!known || frameIndex >= loaded) SkipActions(code, length, pc, skip);
+                if (!known || !FrameIsLoaded(*clip, frameIndex)) SkipActions(code, length, pc, skip);
                 continue;
             }
             case kActionPush:
@@ -476,32 +516,32 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 break;
             }
             case kActionGetProperty: {
-                double index = NumberOf(in, Pop(frame));
+                int index = PropertyNumber(in, Pop(frame));
                 Instance* clip = TargetOf(in, frame, Pop(frame));
-                bool valid = clip && index >= 0 && index < kPropertyCount;
                 Push(in, frame,
-                     valid ? GetProperty(player, *clip, static_cast<int>(index)) : Undefined());
+                     clip && index >= 0 ? GetProperty(player, *clip, index) : Undefined());
                 break;
             }
             case kActionSetProperty: {
                 Value value = Pop(frame);
-                double index = NumberOf(in, Pop(frame));
+                int index = PropertyNumber(in, Pop(frame));
                 Instance* clip = TargetOf(in, frame, Pop(frame));
-                if (clip && index >= 0 && index < kPropertyCount)
-                    SetProperty(player, *clip, static_cast<int>(index), value);
+                if (clip && index >= 0) SetProperty(player, *clip, index, value);
                 break;
             }
             case kActionCloneSprite: {
                 double depth = NumberOf(in, Pop(frame));
                 std::string name = TextOf(in, Pop(frame));
                 Instance* source = TargetOf(in, frame, Pop(frame));
-                if (source && std::isfinite(depth) && std::fabs(depth) < 1e7)
-                    DuplicateClip(player, *source, name, static_cast<int>(depth));
+                // The depth comes as kept (the compiler adds the offset).
+                if (source && std::isfinite(depth))
+                    DuplicateClip(player, *source, name,
+                                  InternalDepth(depth - kDepthOffset));
                 break;
             }
             case kActionRemoveSprite: {
                 Instance* clip = TargetOf(in, frame, Pop(frame));
-                if (clip && clip->dynamic) RemoveInstance(player, *clip);
+                if (clip && ScriptMayRemove(*clip)) RemoveInstance(player, *clip);
                 break;
             }
             case kActionTrace: {
@@ -858,6 +898,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             }
             default: break;  // not supported: skipped by its length
         }
+        if (calls && OwnClipRemoved(frame)) return;
         pc = next;
     }
 }
@@ -958,8 +999,7 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
     if (!fn->function) return Undefined();
     const ScriptFunction& script = *fn->function;
     Player& player = in.player;
-    Instance* clip = ResolveTarget(player, nullptr, script.clipPath);
-    if (!clip) clip = RootOf(player, 0);
+    Instance* clip = FunctionBaseClip(player, script, self);
     CallFrame frame = FrameOn(clip);
     frame.thisValue = self;
     frame.home = home ? home : (self.type == ValueType::Object ? self.object->proto : nullptr);
@@ -1055,7 +1095,7 @@ size_t RunQueuedItem(Player& player, const QueuedActions& item) {
         if (found == clip->variables->members.end()) return 0;
         Value function = found->second;
         std::vector<Value> args;
-        CallFunctionValue(in, function, ClipValue(DotPath(*clip)), args);
+        CallFunctionValue(in, function, ClipReference(*clip), args);
         return in.steps;
     }
     CallFrame frame = FrameOn(clip);
@@ -1067,13 +1107,16 @@ size_t RunQueuedItem(Player& player, const QueuedActions& item) {
 
 void RunQueuedActions(Player& player) {
     size_t ran = 0, steps = 0;
-    size_t i = 0;
-    while (i < player.queue.size()) {
+    size_t i = 0, init = 0;
+    while (init < player.initQueue.size() || i < player.queue.size()) {
         if (ran++ >= kMaxQueuedBlocks || steps >= kMaxOperationSteps) break;
-        QueuedActions item = player.queue[i++];
+        // Init actions go before every block not yet started.
+        QueuedActions item =
+            init < player.initQueue.size() ? player.initQueue[init++] : player.queue[i++];
         steps += RunQueuedItem(player, item);
     }
     player.queue.clear();
+    player.initQueue.clear();
 }
 
 }  // namespace kelpo::player

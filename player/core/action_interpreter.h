@@ -91,6 +91,8 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
 
 // Variables and members (variables.cpp).
 Instance* ClipOf(Player& player, const Value& value);
+// A clip value's text: the path of the clip it names now, "" when none answers.
+std::string ClipText(Player& player, const Value& value);
 Value GetMemberValue(Interpreter& in, const Value& object, const std::string& name,
                      bool* found = nullptr);
 // What a watcher of `name` on `o` (if any) makes of a value about to be stored.

@@ -43,6 +43,7 @@ double NumberOf(Interpreter& in, const Value& v) {
 // An object's text is what its toString gives; an object without one, or
 // whose toString gives anything but a string, is "[type Object]".
 std::string TextOf(Interpreter& in, const Value& v) {
+    if (v.type == ValueType::Clip) return ClipText(in.player, v);
     if (IsPrimitive(v)) return ToString(v, in.player.version);
     Value method = GetMemberValue(in, v, "toString");
     if (!IsFunctionObject(method)) return "[type Object]";
@@ -62,7 +63,7 @@ Value AddValues(Interpreter& in, const Value& l, const Value& r) {
     auto textual = [](const Value& v) {
         return v.type == ValueType::String || v.type == ValueType::Clip;
     };
-    if (textual(a) || textual(b)) return String(ToString(a, version) + ToString(b, version));
+    if (textual(a) || textual(b)) return String(TextOf(in, a) + TextOf(in, b));
     return Number(ToNumber(a, version) + ToNumber(b, version));
 }
 

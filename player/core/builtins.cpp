@@ -98,13 +98,9 @@ Instance* SelfClip(Interpreter& in, const Value& self) { return ClipOf(in.player
 
 int FrameArg(Interpreter& in, Instance& clip, std::vector<Value>& args) {
     Value v = Arg(args, 0);
-    if (v.type == ValueType::String) {
-        double n = StringToNumber(v.text, 7);
-        if (std::isnan(n)) return FindLabel(clip, v.text);
-        return static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))) - 1;
-    }
-    double n = ToNumber(v, Version(in));
-    return std::isfinite(n) ? static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))) - 1 : -1;
+    if (v.type == ValueType::String) return FrameOfText(clip, v.text);
+    if (v.type == ValueType::Object) return FrameOfText(clip, TextArg(in, args, 0));
+    return FrameOfNumber(ToNumber(v, Version(in)));
 }
 
 void ClipGoto(Interpreter& in, const Value& self, std::vector<Value>& args, bool play) {
@@ -152,20 +148,6 @@ Value ClipPrevFrame(Interpreter& in, const Value& self, std::vector<Value>&) {
     return Undefined();
 }
 
-Value ClipDuplicate(Interpreter& in, const Value& self, std::vector<Value>& args) {
-    Instance* clip = SelfClip(in, self);
-    double depth = NumberArg(in, args, 1);
-    if (!clip || !std::isfinite(depth) || std::fabs(depth) > 1e7) return Undefined();
-    Instance* copy = DuplicateClip(in.player, *clip, TextArg(in, args, 0), static_cast<int>(depth));
-    return copy ? ClipValue(DotPath(*copy)) : Undefined();
-}
-
-Value ClipRemove(Interpreter& in, const Value& self, std::vector<Value>&) {
-    Instance* clip = SelfClip(in, self);
-    if (clip && clip->dynamic) RemoveInstance(in.player, *clip);
-    return Undefined();
-}
-
 Value ClipBytes(Interpreter& in, const Value& self, std::vector<Value>&) {
     Instance* clip = SelfClip(in, self);
     return Number(clip && clip->movie && clip->movie->bytes
@@ -201,8 +183,6 @@ void InstallBuiltins(Player& player) {
     Method(player, clip, "stop", ClipStop);
     Method(player, clip, "nextFrame", ClipNextFrame);
     Method(player, clip, "prevFrame", ClipPrevFrame);
-    Method(player, clip, "duplicateMovieClip", ClipDuplicate);
-    Method(player, clip, "removeMovieClip", ClipRemove);
     Method(player, clip, "getBytesLoaded", ClipBytes);
     Method(player, clip, "getBytesTotal", ClipBytes);
     InstallClipMethods(player, clip);

@@ -47,7 +47,7 @@ void InstallErrors(Player& player, Object* global);           // error_objects.c
 void InstallGlobalClasses(Player& player, Object* global);
 
 // The movie clip methods of clip_methods.cpp: hitTest, getBounds,
-// swapDepths, getDepth, attachMovie.
+// depths, createEmptyMovieClip, attachMovie.
 void InstallClipMethods(Player& player, Object* clipPrototype);
 // Key and Mouse (key_mouse.cpp).
 void InstallKeyAndMouse(Player& player, Object* global);

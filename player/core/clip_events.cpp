@@ -4,6 +4,7 @@
 #include "player/core/clip_events.h"
 
 #include "player/core/action_interpreter.h"
+#include "player/core/display_list.h"
 
 namespace kelpo::player {
 
@@ -12,6 +13,7 @@ namespace {
 // The function member a script sets for an event, if there is one.
 const char* HandlerName(uint32_t event) {
     switch (event) {
+        case kClipLoad: return "onLoad";
         case kClipEnterFrame: return "onEnterFrame";
         case kClipUnload: return "onUnload";
         case kClipMouseMove: return "onMouseMove";
@@ -19,16 +21,6 @@ const char* HandlerName(uint32_t event) {
         case kClipMouseUp: return "onMouseUp";
         default: return nullptr;
     }
-}
-
-void Broadcast(Player& player, Instance& clip, uint32_t event, int key, int nesting) {
-    if (clip.removed || nesting > kMaxNesting + 1) return;
-    QueueClipEvent(player, clip, event, key);
-    std::vector<Instance*> children;
-    for (auto& [depth, child] : clip.children)
-        if (child->kind == InstanceKind::Sprite || child->kind == InstanceKind::Button)
-            children.push_back(child.get());
-    for (Instance* child : children) Broadcast(player, *child, event, key, nesting + 1);
 }
 
 }  // namespace
@@ -48,9 +40,8 @@ void QueueClipEvent(Player& player, Instance& clip, uint32_t event, int key) {
 }
 
 void BroadcastClipEvent(Player& player, uint32_t event, int key) {
-    std::vector<Instance*> levels;
-    for (auto& [number, level] : player.levels) levels.push_back(level.get());
-    for (Instance* level : levels) Broadcast(player, *level, event, key, 0);
+    for (Instance* clip : ExecutionOrder(player))
+        if (!clip->removed) QueueClipEvent(player, *clip, event, key);
 }
 
 int KeyPressCode(int virtualKey) {

@@ -1,9 +1,12 @@
 // Movie clip methods about geometry and depths: hitTest against a point or
 // another clip (by bounds), getBounds, localToGlobal and globalToLocal,
-// getDepth, swapDepths and attachMovie. Points are pixels; the core keeps
+// getDepth, swapDepths, getInstanceAtDepth, getNextHighestDepth, and
+// making and removing clips (createEmptyMovieClip, attachMovie,
+// duplicateMovieClip, removeMovieClip). Points are pixels; the core keeps
 // twips (20 to a pixel).
 #include <cmath>
 
+#include "player/core/action_operators.h"
 #include "player/core/builtins.h"
 #include "player/core/display_list.h"
 #include "player/core/geometry.h"
@@ -102,46 +105,107 @@ Value ClipGlobalToLocal(Interpreter& in, const Value& self, std::vector<Value>& 
 
 Value ClipGetDepth(Interpreter& in, const Value& self, std::vector<Value>&) {
     Instance* clip = SelfClip(in, self);
-    return clip ? Number(clip->depth) : Undefined();
+    return clip ? Number(ScriptDepth(*clip)) : Undefined();
 }
 
 // swapDepths(depth) or swapDepths(sibling).
 Value ClipSwapDepths(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
-    if (!clip || !clip->parent || args.empty()) return Undefined();
-    Value v = args[0];
-    if (v.type == ValueType::Clip ||
-        (v.type == ValueType::String && !v.text.empty() && std::isnan(StringToNumber(v.text, 7)))) {
-        Instance* other = ClipArg(in, *clip, args, 0);
-        if (other && other->parent == clip->parent) SwapDepths(in.player, *clip, other->depth);
+    if (!clip || !clip->parent || args.empty() || args[0].type == ValueType::Undefined)
         return Undefined();
+    Value v = args[0];
+    if (v.type == ValueType::Clip || v.type == ValueType::String) {
+        Instance* other = ClipArg(in, *clip, args, 0);
+        if (other && other->parent == clip->parent) {
+            SwapDepths(in.player, *clip, other->depth);
+            return Undefined();
+        }
+        if (v.type == ValueType::Clip) return Undefined();
     }
-    double depth = NumberArg(in, args, 0);
-    if (std::isfinite(depth) && std::fabs(depth) <= 1e7)
-        SwapDepths(in.player, *clip, static_cast<int>(depth));
+    // A number wraps to 32 bits (NaN is 0); depths outside the script range are refused.
+    int32_t depth = ToInt32(NumberArg(in, args, 0));
+    if (depth >= -kDepthOffset && depth <= kHighestSwapDepth)
+        SwapDepths(in.player, *clip, InternalDepth(depth));
     return Undefined();
+}
+
+// getInstanceAtDepth(depth).
+Value ClipGetInstanceAtDepth(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    double depth = NumberArg(in, args, 0);
+    if (!clip || !std::isfinite(depth)) return Undefined();
+    auto found = clip->children.find(InternalDepth(depth));
+    return found == clip->children.end() ? Undefined() : InstanceValue(*found->second);
+}
+
+// getNextHighestDepth(): one above the highest depth in use, at least 0.
+Value ClipGetNextHighestDepth(Interpreter& in, const Value& self, std::vector<Value>&) {
+    Instance* clip = SelfClip(in, self);
+    if (!clip) return Undefined();
+    if (clip->children.empty()) return Number(0);
+    int highest = clip->children.rbegin()->first - kDepthOffset;
+    return Number(highest < 0 ? 0 : static_cast<double>(highest) + 1);
+}
+
+// duplicateMovieClip(name, depth[, initObject]): the copy takes the
+// placement, not the variables; the init object's members are set on it.
+Value ClipDuplicate(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    if (!clip || args.size() < 2) return Undefined();
+    std::string name = TextArg(in, args, 0);  // converted before the depth
+    double depth = NumberArg(in, args, 1);
+    if (!std::isfinite(depth)) return Undefined();
+    Instance* copy = DuplicateClip(in.player, *clip, name, InternalDepth(depth));
+    if (!copy) return Undefined();
+    Value init = Arg(args, 2);
+    if (init.type == ValueType::Object && copy->variables)
+        for (const Property& p : init.object->members) copy->variables->members[p.first] = p.second;
+    return ClipReference(*copy);
+}
+
+// removeMovieClip(): only what removeMovieClip may remove (ScriptMayRemove).
+Value ClipRemove(Interpreter& in, const Value& self, std::vector<Value>&) {
+    Instance* clip = SelfClip(in, self);
+    if (clip && ScriptMayRemove(*clip)) RemoveInstance(in.player, *clip);
+    return Undefined();
+}
+
+// createEmptyMovieClip(name, depth).
+Value ClipCreateEmptyMovieClip(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Instance* clip = SelfClip(in, self);
+    if (!clip || args.size() < 2) return Undefined();
+    std::string name = TextArg(in, args, 0);
+    double depth = NumberArg(in, args, 1);
+    if (!std::isfinite(depth)) return Undefined();
+    Instance* made = MakeEmptyClip(in.player, *clip, name, InternalDepth(depth));
+    return made ? ClipReference(*made) : Undefined();
 }
 
 // attachMovie(exportName, newName, depth[, initObject]).
 Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
-    double depth = NumberArg(in, args, 2);
-    if (!clip || !clip->movie || !std::isfinite(depth) || std::fabs(depth) > 1e7)
-        return Undefined();
-    const auto& exports = clip->movie->exports;
+    if (!clip || !clip->movie) return Undefined();
+    // Arguments convert in their order.
     std::string wanted = TextArg(in, args, 0);
+    std::string name = TextArg(in, args, 1);
+    double depth = NumberArg(in, args, 2);
+    if (!std::isfinite(depth)) return Undefined();
+    const auto& exports = clip->movie->exports;
     auto found = exports.find(wanted);
     if (found == exports.end())
         for (found = exports.begin(); found != exports.end(); ++found)
             if (SameName(found->first, wanted, false)) break;
     if (found == exports.end()) return Undefined();
+    auto frame = clip->movie->exportFrames.find(found->first);
+    if (frame != clip->movie->exportFrames.end() && frame->second > LevelRoot(*clip)->furthestFrame)
+        return Undefined();
     Instance* made =
-        AttachClip(in.player, *clip, found->second, TextArg(in, args, 1), static_cast<int>(depth));
+        AttachClip(in.player, *clip, found->second, name, InternalDepth(depth));
     if (!made) return Undefined();
     Value init = Arg(args, 3);
     if (init.type == ValueType::Object && made->variables)
         for (const Property& p : init.object->members) made->variables->members[p.first] = p.second;
-    return ClipValue(DotPath(*made));
+    return ClipReference(*made);
 }
 
 }  // namespace
@@ -154,6 +218,11 @@ void InstallClipMethods(Player& player, Object* clip) {
     Method(player, clip, "getDepth", ClipGetDepth);
     Method(player, clip, "swapDepths", ClipSwapDepths);
     Method(player, clip, "attachMovie", ClipAttachMovie);
+    Method(player, clip, "duplicateMovieClip", ClipDuplicate);
+    Method(player, clip, "removeMovieClip", ClipRemove);
+    Method(player, clip, "getInstanceAtDepth", ClipGetInstanceAtDepth);
+    Method(player, clip, "getNextHighestDepth", ClipGetNextHighestDepth);
+    Method(player, clip, "createEmptyMovieClip", ClipCreateEmptyMovieClip);
 }
 
 }  // namespace kelpo::player

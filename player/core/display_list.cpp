@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace kelpo::player {
 
@@ -22,23 +23,55 @@ const FrameDefinition* FrameAt(const Instance& clip, int frame) {
     return &clip.timeline->frames[static_cast<size_t>(frame)];
 }
 
-void MarkRemoved(Player& player, Instance& clip) {
-    if (clip.kind == InstanceKind::Sprite || clip.kind == InstanceKind::Level)
+// Levels still have their unload events run as they go; clips that have
+// unload handlers wait for them (RemoveAtDepth), so none are queued here.
+void MarkRemoved(Player& player, Instance& clip, bool queueUnload) {
+    if (queueUnload && (clip.kind == InstanceKind::Sprite || clip.kind == InstanceKind::Level))
         QueueClipEvent(player, clip, kClipUnload);
     clip.removed = true;
     if (player.buttonUnderMouse == &clip) player.buttonUnderMouse = nullptr;
     if (player.pressedButton == &clip) player.pressedButton = nullptr;
     if (player.focusedField == &clip) player.focusedField = nullptr;
-    for (auto& [depth, child] : clip.children) MarkRemoved(player, *child);
+    for (auto& [depth, child] : clip.children) MarkRemoved(player, *child, queueUnload);
 }
 
+bool HasUnloadHandler(const Instance& clip) {
+    if (clip.unloading) return false;  // its handlers are already queued
+    if (clip.clipActions)
+        for (const ClipAction& action : *clip.clipActions)
+            if (action.events & kClipUnload) return true;
+    if (clip.variables && clip.variables->members.count("onUnload")) return true;
+    for (auto& [depth, child] : clip.children)
+        if (HasUnloadHandler(*child)) return true;
+    return false;
+}
+
+void QueueUnloadEvents(Player& player, Instance& clip) {
+    if (clip.kind == InstanceKind::Sprite) QueueClipEvent(player, clip, kClipUnload);
+    for (auto& [depth, child] : clip.children) QueueUnloadEvents(player, *child);
+}
+
+// A clip with unload handlers is not removed at once: it moves below every
+// depth (where the timeline can place another at its depth) and stays, by
+// its name too, until its handlers and the rest of the queued actions have run.
 void RemoveAtDepth(Player& player, Instance& clip, int depth) {
     auto found = clip.children.find(depth);
     if (found == clip.children.end()) return;
-    MarkRemoved(player, *found->second);
+    player.displayChanged = true;
+    int away = -1 - depth;
+    if (depth >= 0 && HasUnloadHandler(*found->second) && !clip.children.count(away)) {
+        std::unique_ptr<Instance> moving = std::move(found->second);
+        clip.children.erase(found);
+        moving->depth = away;
+        moving->unloading = true;
+        QueueUnloadEvents(player, *moving);
+        player.unloading.push_back(moving.get());
+        clip.children[away] = std::move(moving);
+        return;
+    }
+    MarkRemoved(player, *found->second, false);
     player.graveyard.push_back(std::move(found->second));
     clip.children.erase(found);
-    player.displayChanged = true;
 }
 
 void EnterFirstFrame(Player& player, Instance& clip);
@@ -59,9 +92,7 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
     if (character.kind == CharacterKind::Sprite && clip.nesting >= kMaxNesting) return nullptr;
     if (player.liveInstances >= kMaxInstances) return nullptr;
 
-    auto instance = std::make_unique<Instance>();
-    instance->liveCount = &player.liveInstances;
-    ++player.liveInstances;
+    auto instance = NewInstance(player);
     instance->parent = &clip;
     instance->depth = place.depth;
     instance->nesting = clip.nesting + 1;
@@ -95,11 +126,12 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
             instance->editText = character.editText;
             break;
     }
+    // Unnamed instances that scripts can reach are numbered; shapes are not.
     if (place.hasName)
         instance->name = place.name;
     else if (!keptName.empty())
         instance->name = keptName;
-    else
+    else if (instance->kind != InstanceKind::Shape)
         instance->name = "instance" + std::to_string(player.nextInstanceNumber++);
 
     RemoveAtDepth(player, clip, place.depth);
@@ -122,7 +154,14 @@ void ApplyOperation(Player& player, Instance& clip, const DisplayOperation& op) 
         return;
     }
     auto existing = clip.children.find(place.depth);
-    if (!place.move || existing == clip.children.end()) {
+    if (!place.move && existing != clip.children.end()) {
+        // The original player leaves the depth as it is and says so in its log.
+        if (player.host.trace)
+            player.host.trace(player.host.user, "Warning: Failed to place object at depth " +
+                                                    std::to_string(place.depth) + ".");
+        return;
+    }
+    if (existing == clip.children.end()) {
         if (place.hasCharacter) PlaceCharacter(player, clip, place, "");
         return;
     }
@@ -145,20 +184,43 @@ void ApplyOperation(Player& player, Instance& clip, const DisplayOperation& op) 
     if (place.hasClipDepth) target.clipDepth = place.clipDepth;
 }
 
-size_t ApplyFrameOperations(Player& player, Instance& clip, int frame) {
+void QueueInitActions(Player& player, Instance& clip, const FrameDefinition& definition) {
+    for (const ActionBlock& block : definition.initActions) {
+        if (player.initQueue.size() >= kMaxQueuedBlocks) return;
+        auto key = std::make_pair(static_cast<const void*>(block.bytes.get()), block.offset);
+        if (player.initActionsRun.insert(key).second)
+            player.initQueue.push_back(QueuedActions{&clip, block});
+    }
+}
+
+// The tags of a frame in their order: its display operations and, when the
+// playhead stops on the frame, its action blocks queued among them (a clip
+// placed after a DoAction runs its first frame after that block).
+size_t RunFrameTags(Player& player, Instance& clip, int frame, bool queueActions) {
+    clip.furthestFrame = std::max(clip.furthestFrame, frame);
     const FrameDefinition* definition = FrameAt(clip, frame);
     if (!definition) return 0;
-    for (const DisplayOperation& op : definition->operations) {
-        if (clip.removed) break;
-        ApplyOperation(player, clip, op);
+    QueueInitActions(player, clip, *definition);
+    const auto& operations = definition->operations;
+    const auto& actions = definition->actions;
+    size_t nextAction = 0;
+    for (size_t i = 0; i <= operations.size() && !clip.removed; ++i) {
+        for (; queueActions && nextAction < actions.size(); ++nextAction) {
+            size_t place = nextAction < definition->actionPlaces.size()
+                               ? definition->actionPlaces[nextAction]
+                               : operations.size();
+            if (place > i) break;
+            if (player.queue.size() < kMaxQueuedBlocks)
+                player.queue.push_back(QueuedActions{&clip, actions[nextAction]});
+        }
+        if (i < operations.size()) ApplyOperation(player, clip, operations[i]);
     }
-    return definition->operations.size();
+    return operations.size();
 }
 
 void EnterFirstFrame(Player& player, Instance& clip) {
     clip.frame = 0;
-    ApplyFrameOperations(player, clip, 0);
-    QueueFrameActions(player, clip);
+    RunFrameTags(player, clip, 0, true);
 }
 
 // Back to an earlier frame: what the display list holds at `frame`.
@@ -201,11 +263,15 @@ size_t RebuildTo(Player& player, Instance& clip, int frame) {
             }
         }
     }
+    // Script depths from 0 up are left alone. Below, only what the timeline
+    // placed and still wants there stays: a script's clip is removed, and
+    // the timeline places its own again.
     std::vector<int> stale;
     for (auto& [depth, child] : clip.children) {
+        if (depth >= kDepthOffset) continue;
         auto at = wanted.find(depth);
-        if (child->dynamic) continue;
-        if (at == wanted.end() || at->second.character != child->character) stale.push_back(depth);
+        if (child->dynamic || at == wanted.end() || at->second.character != child->character)
+            stale.push_back(depth);
     }
     for (int depth : stale) RemoveAtDepth(player, clip, depth);
     for (auto& [depth, place] : wanted) {
@@ -226,46 +292,90 @@ size_t RebuildTo(Player& player, Instance& clip, int frame) {
 
 }  // namespace
 
+std::unique_ptr<Instance> NewInstance(Player& player) {
+    auto instance = std::make_unique<Instance>();
+    instance->liveCount = &player.liveInstances;
+    ++player.liveInstances;
+    instance->serial = player.nextSerial++;
+    instance->registry = &player.instances;
+    player.instances[instance->serial] = instance.get();
+    return instance;
+}
+
 int FrameCount(const Instance& clip) {
     return clip.timeline ? std::max(1, clip.timeline->frameCount) : 1;
+}
+
+int LoadedFrames(const Instance& clip) {
+    return clip.timeline ? std::max(1, static_cast<int>(clip.timeline->frames.size())) : 1;
+}
+
+bool FrameIsLoaded(const Instance& clip, int frame) {
+    constexpr int kMostFrames = 16000;
+    if (frame < 0 || frame > kMostFrames) return false;
+    if (!clip.movie || clip.movie->complete) return true;
+    return frame < clip.movie->framesLoaded;
+}
+
+int FrameOfNumber(double number) {
+    if (!std::isfinite(number)) return -1;
+    // Wrapped to 32 bits as an integer, then counted from 0 (wrapping again).
+    double wrapped = std::fmod(std::trunc(number), 4294967296.0);
+    if (wrapped < 0) wrapped += 4294967296.0;
+    uint32_t bits = static_cast<uint32_t>(wrapped) - 1u;
+    return static_cast<int32_t>(bits);
+}
+
+int FrameOfText(const Instance& clip, const std::string& text) {
+    bool digits = !text.empty();
+    for (char c : text) digits = digits && c >= '0' && c <= '9';
+    if (!digits) return FindLabel(clip, text);
+    uint32_t number = 0;
+    for (char c : text) number = number * 10u + static_cast<uint32_t>(c - '0');
+    return FrameOfNumber(static_cast<double>(number));
 }
 
 void QueueFrameActions(Player& player, Instance& clip) {
     const FrameDefinition* definition = FrameAt(clip, clip.frame);
     if (!definition) return;
-    if (player.queue.size() >= kMaxQueuedBlocks) return;
-    for (const ActionBlock& block : definition->initActions) {
-        auto key = std::make_pair(static_cast<const void*>(block.bytes.get()), block.offset);
-        if (player.initActionsRun.insert(key).second)
-            player.queue.push_back(QueuedActions{&clip, block});
-    }
+    QueueInitActions(player, clip, *definition);
     for (const ActionBlock& block : definition->actions)
-        player.queue.push_back(QueuedActions{&clip, block});
+        if (player.queue.size() < kMaxQueuedBlocks)
+            player.queue.push_back(QueuedActions{&clip, block});
 }
 
 size_t GotoFrameOf(Player& player, Instance& clip, int frame) {
-    if (!clip.timeline) return 0;
-    frame = std::clamp(frame, 0, FrameCount(clip) - 1);
+    if (!clip.timeline || clip.removed || frame < 0) return 0;
+    // Going past the end stops at the last frame, which is only passed
+    // through: its actions do not run.
+    int last = LoadedFrames(clip) - 1;
+    bool arrives = frame <= last;
+    frame = std::min(frame, last);
     if (frame == clip.frame) return 0;
     player.displayChanged = true;
     size_t work = 0;
     if (frame > clip.frame) {
-        for (int f = clip.frame + 1; f <= frame && !clip.removed; ++f)
-            work += ApplyFrameOperations(player, clip, f) + 1;
+        for (int f = clip.frame + 1; f <= frame && !clip.removed; ++f) {
+            clip.frame = f;
+            work += RunFrameTags(player, clip, f, f == frame && arrives) + 1;
+        }
     } else {
         work = RebuildTo(player, clip, frame);
+        clip.frame = frame;
+        if (!clip.removed) QueueFrameActions(player, clip);
     }
-    clip.frame = frame;
-    if (!clip.removed) QueueFrameActions(player, clip);
     return work;
 }
 
 void AdvanceClip(Player& player, Instance& clip) {
     if (!clip.timeline || !clip.playing || clip.removed) return;
-    int count = FrameCount(clip);
-    if (count <= 1) return;
-    if (clip.frame + 1 < count) {
+    const TimelineDefinition& timeline = *clip.timeline;
+    int loaded = static_cast<int>(timeline.frames.size());
+    if (clip.frame + 1 < loaded) {
         GotoFrameOf(player, clip, clip.frame + 1);
+    } else if (!timeline.complete || timeline.shownFrames <= 1) {
+        // A timeline still loading waits at its last frame; one of a single
+        // frame has nowhere to go.
     } else if (clip.kind == InstanceKind::Level && clip.level == 0 && !player.loop) {
         clip.playing = false;
     } else {
@@ -275,26 +385,34 @@ void AdvanceClip(Player& player, Instance& clip) {
 
 namespace {
 
-// Each clip's enter frame event is queued before the frame it enters.
-// Buttons hold the sprites their current state shows.
-void AdvanceTree(Player& player, Instance& clip) {
-    std::vector<Instance*> sprites;
+// The timelines of a tree: sprites and levels, and the sprites that
+// buttons show.
+void CollectTimelines(Instance& clip, std::vector<Instance*>& out, int nesting) {
+    if (clip.removed || nesting > kMaxNesting + 1) return;
+    if (clip.kind == InstanceKind::Sprite || clip.kind == InstanceKind::Level) out.push_back(&clip);
     for (auto& [depth, child] : clip.children)
         if (child->kind == InstanceKind::Sprite || child->kind == InstanceKind::Button)
-            sprites.push_back(child.get());
-    QueueClipEvent(player, clip, kClipEnterFrame);
-    AdvanceClip(player, clip);
-    for (Instance* sprite : sprites)
-        if (!sprite->removed) AdvanceTree(player, *sprite);
+            CollectTimelines(*child, out, nesting + 1);
 }
 
 }  // namespace
 
+std::vector<Instance*> ExecutionOrder(Player& player) {
+    std::vector<Instance*> clips;
+    for (auto& [number, level] : player.levels) CollectTimelines(*level, clips, 0);
+    std::sort(clips.begin(), clips.end(),
+              [](const Instance* a, const Instance* b) { return a->serial > b->serial; });
+    return clips;
+}
+
+// Each clip's enter frame event is queued before the frame it enters.
+// Clips made during the tick wait for the next.
 void AdvanceAll(Player& player) {
-    std::vector<Instance*> levels;
-    for (auto& [number, level] : player.levels) levels.push_back(level.get());
-    for (Instance* level : levels)
-        if (!level->removed) AdvanceTree(player, *level);
+    for (Instance* clip : ExecutionOrder(player)) {
+        if (clip->removed) continue;
+        QueueClipEvent(player, *clip, kClipEnterFrame);
+        AdvanceClip(player, *clip);
+    }
 }
 
 void RemoveInstance(Player& player, Instance& clip) {
@@ -302,7 +420,7 @@ void RemoveInstance(Player& player, Instance& clip) {
     if (!clip.parent) {  // a level: a movie or a picture
         auto found = player.levels.find(clip.level);
         if (found == player.levels.end() || found->second.get() != &clip) return;
-        MarkRemoved(player, clip);
+        MarkRemoved(player, clip, true);
         player.graveyard.push_back(std::move(found->second));
         player.levels.erase(found);
         return;
@@ -310,12 +428,17 @@ void RemoveInstance(Player& player, Instance& clip) {
     if (clip.parent) RemoveAtDepth(player, *clip.parent, clip.depth);
 }
 
+void FinishUnloading(Player& player) {
+    std::vector<Instance*> unloading;
+    unloading.swap(player.unloading);
+    for (Instance* clip : unloading)
+        if (!clip->removed && clip->parent) RemoveAtDepth(player, *clip->parent, clip->depth);
+}
+
 Instance* MakeLevel(Player& player, int level, std::shared_ptr<const MovieDefinition> movie) {
     auto found = player.levels.find(level);
     if (found != player.levels.end()) RemoveInstance(player, *found->second);
-    auto instance = std::make_unique<Instance>();
-    instance->liveCount = &player.liveInstances;
-    ++player.liveInstances;
+    auto instance = NewInstance(player);
     instance->kind = InstanceKind::Level;
     instance->level = level;
     instance->name = "_level" + std::to_string(level);
@@ -345,8 +468,26 @@ std::string CurrentLabel(const Instance& clip) {
     return "";
 }
 
+int InternalDepth(double scriptDepth) {
+    double bounded = std::fmax(-kMaxScriptDepth, std::fmin(kMaxScriptDepth, std::trunc(scriptDepth)));
+    return static_cast<int>(bounded) + kDepthOffset;
+}
+
+int ScriptDepth(const Instance& clip) { return clip.depth - kDepthOffset; }
+
+bool ScriptMayRemove(const Instance& clip) {
+    if (!clip.parent || clip.removed) return false;
+    if (clip.kind != InstanceKind::Sprite) return true;
+    return ScriptDepth(clip) >= 0 && ScriptDepth(clip) < kRemovableDepthEnd;
+}
+
+bool ScriptMayPlaceAt(int depth) {
+    return depth >= 0 && depth <= kHighestSwapDepth + kDepthOffset;
+}
+
 Instance* DuplicateClip(Player& player, Instance& clip, const std::string& name, int depth) {
     if (clip.kind != InstanceKind::Sprite || !clip.parent || clip.removed) return nullptr;
+    if (!ScriptMayPlaceAt(depth)) return nullptr;
     PlaceOperation place;
     place.depth = depth;
     place.hasCharacter = true;
@@ -403,9 +544,32 @@ void ShowButtonState(Player& player, Instance& button) {
     }
 }
 
+Instance* MakeEmptyClip(Player& player, Instance& parent, const std::string& name, int depth) {
+    if (parent.removed || parent.kind == InstanceKind::Button || !ScriptMayPlaceAt(depth))
+        return nullptr;
+    if (player.liveInstances >= kMaxInstances || parent.nesting >= kMaxNesting) return nullptr;
+    static const auto kEmptyTimeline = std::make_shared<const TimelineDefinition>();
+    auto instance = NewInstance(player);
+    instance->parent = &parent;
+    instance->depth = depth;
+    instance->nesting = parent.nesting + 1;
+    instance->movie = parent.movie;
+    instance->kind = InstanceKind::Sprite;
+    instance->timeline = kEmptyTimeline;
+    instance->variables = std::make_unique<Object>(player.caseSensitive);
+    instance->name = name;
+    instance->dynamic = true;
+    RemoveAtDepth(player, parent, depth);
+    Instance* made = instance.get();
+    parent.children[depth] = std::move(instance);
+    player.displayChanged = true;
+    return made;
+}
+
 Instance* AttachClip(Player& player, Instance& parent, uint16_t character, const std::string& name,
                      int depth) {
     if (parent.removed || !parent.movie || parent.kind == InstanceKind::Button) return nullptr;
+    if (!ScriptMayPlaceAt(depth)) return nullptr;
     auto found = parent.movie->characters.find(character);
     if (found == parent.movie->characters.end() || found->second.kind != CharacterKind::Sprite)
         return nullptr;
@@ -432,11 +596,11 @@ void SwapDepths(Player& player, Instance& clip, int depth) {
         std::unique_ptr<Instance> displaced = std::move(other->second);
         siblings.erase(other);
         displaced->depth = clip.depth;
-        displaced->dynamic = true;
+        displaced->scripted = true;
         siblings[clip.depth] = std::move(displaced);
     }
     moving->depth = depth;
-    moving->dynamic = true;
+    moving->scripted = true;
     siblings[depth] = std::move(moving);
     player.displayChanged = true;
 }

@@ -82,12 +82,19 @@ struct FrameDefinition {
     std::vector<DisplayOperation> operations;
     std::vector<ActionBlock> initActions;  // DoInitAction: once per player
     std::vector<ActionBlock> actions;      // DoAction, in tag order
+    // For each DoAction, how many of `operations` come before it: a frame's
+    // tags take effect in their order, so a clip placed after a DoAction
+    // runs its first frame after that block.
+    std::vector<size_t> actionPlaces;
     std::string label;
 };
 
 struct TimelineDefinition {
-    std::vector<FrameDefinition> frames;  // frames read; later frames are empty
-    int frameCount = 1;                   // declared, at least the frames read
+    // Frames read; tags after the last ShowFrame make a last, unfinished frame.
+    std::vector<FrameDefinition> frames;
+    int frameCount = 1;   // declared, at least the frames read
+    int shownFrames = 0;  // ShowFrame tags read
+    bool complete = false;  // the End tag was read: only then does the timeline loop
 };
 
 // One filled or stroked path of a shape, in the shape's twips. A fill's
@@ -241,6 +248,9 @@ struct MovieDefinition {
     std::map<uint16_t, Character> characters;
     // ExportAssets: names scripts attach by (attachMovie), to character ids.
     std::map<std::string, uint16_t> exports;
+    // The frame (from 0) of the main timeline whose ExportAssets named each:
+    // a name is attached by only once its level has entered that frame.
+    std::map<std::string, int> exportFrames;
     std::map<uint16_t, std::shared_ptr<FontDefinition>> fonts;
     std::map<uint16_t, std::shared_ptr<const Bitmap>> bitmaps;
     std::vector<uint8_t> jpegTables;  // JPEGTables: shared by DefineBits pictures

@@ -159,6 +159,7 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
         case kShowFrame:
             timeline.frames.push_back(std::move(frame));
             frame = FrameDefinition();
+            ++timeline.shownFrames;
             if (!isSprite) ++movie.framesLoaded;
             break;
         case kSetBackgroundColor:
@@ -167,6 +168,7 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
         case kFrameLabel: frame.label = ReadString(body); break;
         case kDoAction:
             frame.actions.push_back(ActionBlock{loop.bytes, bodyOffset, body.length});
+            frame.actionPlaces.push_back(frame.operations.size());
             break;
         case kDoInitAction:
             ReadU16(body);
@@ -305,7 +307,9 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
             for (uint16_t i = 0; i < count && !body.failed; ++i) {
                 uint16_t id = ReadU16(body);
                 std::string name = ReadString(body);
-                if (!body.failed && !name.empty()) movie.exports[name] = id;
+                if (body.failed || name.empty()) continue;
+                movie.exports[name] = id;
+                movie.exportFrames[name] = static_cast<int>(timeline.frames.size());
             }
             break;
         }
@@ -351,13 +355,15 @@ void ReadTimeline(TagLoop& loop, ByteReader& reader, TimelineDefinition& timelin
             break;
         }
     }
-    // What a damaged file defined for its last, unfinished frame still counts.
+    // What the tags after the last ShowFrame define is a last, unfinished
+    // frame: the playhead still enters it (it does not loop back from it).
     bool hasContent =
         !frame.operations.empty() || !frame.actions.empty() || !frame.initActions.empty();
-    if (!ended && hasContent) {
+    if (hasContent) {
         timeline.frames.push_back(std::move(frame));
-        if (!isSprite) ++loop.movie.framesLoaded;
+        if (!isSprite && !ended) ++loop.movie.framesLoaded;
     }
+    timeline.complete = ended;
     if (!isSprite) loop.movie.complete = ended;
 }
 

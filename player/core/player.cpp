@@ -28,6 +28,7 @@ public:
     ~Operation() {
         if (player_.operationDepth == 1) {
             RunQueuedActions(player_);
+            FinishUnloading(player_);
             SyncTextFields(player_);
             player_.graveyard.clear();
             if (player_.objects.size() >= player_.collectAt) CollectGarbage(player_);

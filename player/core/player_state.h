@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,17 @@ struct FieldLayout;  // text_layout.h
 
 enum class InstanceKind { Level, Sprite, Shape, Button, Picture, EditText };
 enum class ButtonState { Idle, OverUp, OverDown, OutDown };
+
+// Depths are kept as the movie's tags give them; scripts see them less
+// this offset, so timeline depths are negative and scripts' own from 0 up.
+constexpr int kDepthOffset = 16384;
+// Script depths are held within this bound (so the offset cannot overflow).
+constexpr int kMaxScriptDepth = 2130706432;
+// Sprites a script may remove (removeMovieClip) lie at script depths from 0
+// up to, not including, this one.
+constexpr int kRemovableDepthEnd = 2130690032;
+// swapDepths takes script depths from -kDepthOffset up to this one.
+constexpr int kHighestSwapDepth = 2130690044;
 
 // Sprites inside sprites are instantiated this deep at most.
 constexpr int kMaxNesting = 24;
@@ -38,8 +50,10 @@ struct Instance {
     Instance& operator=(const Instance&) = delete;
     ~Instance() {
         if (liveCount) --*liveCount;
+        if (registry) registry->erase(serial);
     }
     size_t* liveCount = nullptr;  // the player's count of live instances
+    std::unordered_map<uint64_t, Instance*>* registry = nullptr;  // the player's, by serial
     InstanceKind kind = InstanceKind::Sprite;
     std::string name;
     int depth = 0;
@@ -54,7 +68,11 @@ struct Instance {
     uint16_t ratio = 0;
     std::shared_ptr<const ButtonDefinition> button;
     int frame = 0;  // 0-based
+    int furthestFrame = 0;  // the furthest frame yet entered
     bool playing = true;
+    // When the instance was made: each tick advances the newest timelines
+    // first. Clip values name their instance by it while it lives.
+    uint64_t serial = 0;
     std::map<int, std::unique_ptr<Instance>> children;  // by depth
     std::unique_ptr<Object> variables;  // sprites and levels; never a Value's object
     ClipActions clipActions;            // sprites: the placement's clip event actions
@@ -62,9 +80,13 @@ struct Instance {
     ColorTransform color;
     int clipDepth = 0;  // not 0: a mask over the depths above it up to this one
     bool visible = true;
-    bool scripted = false;  // moved by a script: the timeline leaves its matrix alone
+    // Moved by a script (a property, or its depth): the timeline leaves its matrix alone.
+    bool scripted = false;
     bool removed = false;
-    bool dynamic = false;  // made by a script: timeline rebuilds keep it
+    // Taken off the timeline while it has unload handlers to run: it stays,
+    // below every depth, until they have run.
+    bool unloading = false;
+    bool dynamic = false;  // made by a script (attachMovie, duplicateMovieClip ...)
     ButtonState buttonState = ButtonState::Idle;
     std::vector<uint32_t> pixels;  // pictures
     int pictureWidth = 0, pictureHeight = 0;
@@ -98,12 +120,18 @@ struct ScriptTimer {
 };
 
 struct Player {
-    size_t liveInstances = 0;  // first: instances count themselves out when destroyed
+    // First: instances count themselves out when destroyed.
+    size_t liveInstances = 0;
+    std::unordered_map<uint64_t, Instance*> instances;  // the live ones, by serial
     PlayerHost host;
     std::map<int, std::unique_ptr<Instance>> levels;
     std::vector<std::unique_ptr<Object>> objects;
     std::vector<std::unique_ptr<Instance>> graveyard;
+    std::vector<Instance*> unloading;  // removed once the queued actions have run
     std::vector<QueuedActions> queue;
+    // DoInitAction blocks: they run before any queued block not yet started.
+    std::vector<QueuedActions> initQueue;
+    uint64_t nextSerial = 1;  // for Instance::serial
     std::set<std::pair<const void*, size_t>> initActionsRun;
     int operationDepth = 0;
     bool displayChanged = false;  // something drawn changed: the host is asked to repaint

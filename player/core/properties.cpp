@@ -173,7 +173,13 @@ void SetProperty(Player& player, Instance& clip, int index, const Value& value) 
         case 18:
             if (numeric) player.soundBufferTime = n;
             return;
-        case 19: player.quality = ToString(value, player.version); return;
+        case 19: {
+            // Only the four qualities are taken, in any letter case.
+            std::string quality = ToString(value, player.version);
+            for (const char* known : {"LOW", "MEDIUM", "HIGH", "BEST"})
+                if (SameName(quality, known, false)) player.quality = known;
+            return;
+        }
         default: return;  // read-only
     }
     clip.scripted = true;

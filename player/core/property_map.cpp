@@ -2,25 +2,11 @@
 // attributes of properties.
 #include "player/core/property_map.h"
 
+#include "player/core/name_case.h"
+
 namespace kelpo::player {
 
 namespace {
-
-// The lower-case letter of an upper-case one in the scripts movies of
-// those years were written in: Latin-1, Latin Extended-A, Greek, Cyrillic.
-uint32_t LowerLetter(uint32_t c) {
-    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-    if (c >= 0x100 && c <= 0x137 && !(c & 1)) return c + 1;
-    if (c >= 0x139 && c <= 0x148 && (c & 1)) return c + 1;
-    if (c >= 0x14A && c <= 0x177 && !(c & 1)) return c + 1;
-    if (c == 0x178) return 0xFF;
-    if (c >= 0x179 && c <= 0x17E && (c & 1)) return c + 1;
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
-    if (c >= 0x410 && c <= 0x42F) return c + 32;
-    if (c >= 0x400 && c <= 0x40F) return c + 80;
-    return c;
-}
 
 void AppendUtf8(std::string& out, uint32_t c) {
     if (c < 0x80) {
@@ -75,7 +61,7 @@ std::string FoldName(const std::string& name) {
             out += name[i++];
             continue;
         }
-        AppendUtf8(out, LowerLetter(c));
+        AppendUtf8(out, FoldLetterCase(c));
         i += count;
     }
     return out;

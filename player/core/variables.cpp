@@ -123,7 +123,7 @@ bool OwnMember(Interpreter& in, Object* o, const std::string& name, Value* out) 
     return OwnMember(in, o, name, out, ObjectValue(o));
 }
 
-Value ClipRef(Instance& clip) { return ClipValue(DotPath(clip)); }
+Value ClipRef(Instance& clip) { return ClipReference(clip); }
 
 // A plain name through the scope chain.
 Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bool* found) {
@@ -140,17 +140,22 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     Instance* clip = ScopeClip(frame);
     if (frame.superByName && SameName(name, "super", player.caseSensitive))
         return SuperValue(in, frame);
+    // Version 4 movies have none of these names: they are plain variables.
+    bool keywords = player.version >= 5;
     // A function that preloads or suppresses `this` leaves it out of the names.
-    if (frame.thisByName && SameName(name, "this", player.caseSensitive))
+    if (keywords && frame.thisByName && SameName(name, "this", player.caseSensitive))
         return frame.thisValue.type != ValueType::Undefined ? frame.thisValue
                                                             : (clip ? ClipRef(*clip) : Undefined());
     // The clip's own variables may shadow _root, _parent and _global.
     if (clip && clip->variables &&
         OwnMember(in, clip->variables.get(), name, &value, ClipRef(*clip)))
         return value;
-    if (SameName(name, "_global", player.caseSensitive)) return ObjectValue(player.global);
-    if (clip && (SameName(name, "_root", false) || SameName(name, "_parent", false) ||
-                 name.rfind("_level", 0) == 0 || name.rfind("_LEVEL", 0) == 0)) {
+    if (keywords && SameName(name, "_global", player.caseSensitive))
+        return ObjectValue(player.global);
+    int level = 0;
+    if (keywords && clip &&
+        (SameName(name, "_root", false) || SameName(name, "_parent", false) ||
+         ParseLevelName(name, level))) {
         Instance* resolved = ResolveTarget(player, clip, name);
         if (resolved) return ClipRef(*resolved);
         // A root has no parent: MovieClip.prototype does not stand in for one.
@@ -162,7 +167,7 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     if (clip) {
         int property = name.empty() || name[0] != '_' ? -1 : PropertyIndex(name);
         if (property >= 0) return GetProperty(player, *clip, property);
-        if (Instance* child = FindChild(player, *clip, name)) return ClipRef(*child);
+        if (Instance* child = FindChild(player, *clip, name)) return InstanceValue(*child);
         // The timeline is an object too: its prototypes' members are names in its scope.
         if (ObjectMember(in, player.clipPrototype, name, &value, ClipRef(*clip))) return value;
     }
@@ -171,40 +176,106 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     return Undefined();
 }
 
-// The holder of a path's last name: {holder value, last name}.
-bool SplitPath(Interpreter& in, CallFrame& frame, const std::string& name, Value& holder,
-               std::string& last) {
-    Player& player = in.player;
-    size_t colon = name.rfind(':');
-    size_t slash = name.rfind('/');
-    if (colon != std::string::npos || slash != std::string::npos) {
-        size_t cut = colon != std::string::npos ? colon : slash;
-        std::string path = name.substr(0, cut);
-        Instance* clip =
-            ResolveTarget(player, ScopeClip(frame), path.empty() && cut == 0 ? "/" : path);
-        if (!clip) return false;
-        holder = ClipRef(*clip);
-        last = name.substr(cut + 1);
+// Where a variable name splits into a path and the variable: at its last
+// ':' or '.' (not a dot of ".."); npos when it has neither.
+size_t VariableCut(const std::string& name) {
+    for (size_t i = name.size(); i-- > 0;) {
+        if (name[i] == ':') return i;
+        if (name[i] != '.') continue;
+        bool pair = (i > 0 && name[i - 1] == '.') || (i + 1 < name.size() && name[i + 1] == '.');
+        if (!pair) return i;
+    }
+    return std::string::npos;
+}
+
+// A variable name with a path: a target path (one with '/' or ':' before
+// the variable) or the names of a dotted path, and the variable.
+struct VariablePath {
+    bool target = false;
+    std::string path;
+    std::vector<std::string> names;
+    std::string last;
+};
+
+bool SplitVariablePath(const std::string& name, VariablePath& out) {
+    if (name.find('[') != std::string::npos && name.find_first_of("/:") == std::string::npos) {
+        out.names = SplitDotted(name);  // brackets, as the host writes them
+        if (out.names.size() < 2) return false;
+        out.last = out.names.back();
+        out.names.pop_back();
         return true;
     }
-    std::vector<std::string> pieces = SplitDotted(name);
-    if (pieces.size() < 2) return false;
-    bool found = false;
-    holder = LookupPlain(in, frame, pieces[0], &found);
-    if (!found) return false;
-    for (size_t i = 1; i + 1 < pieces.size(); ++i) {
-        holder = GetMemberValue(in, holder, pieces[i], &found);
-        if (!found) return false;
-    }
-    last = pieces.back();
+    size_t cut = VariableCut(name);
+    if (cut == std::string::npos) return false;
+    out.last = name.substr(cut + 1);
+    std::string path = name.substr(0, cut);
+    out.target = path.empty() || path.find_first_of("/:") != std::string::npos;
+    if (out.target)
+        out.path = path;
+    else
+        out.names = SplitDotted(path);
     return true;
+}
+
+bool TargetPathValue(Interpreter& in, CallFrame& frame, const std::string& path, Value& value) {
+    Instance* clip =
+        path.empty() ? ScopeClip(frame) : ResolveTarget(in.player, ScopeClip(frame), path);
+    if (!clip) return false;
+    value = InstanceValue(*clip);
+    return true;
+}
+
+bool IsScopeKeyword(const Player& player, const std::string& name) {
+    int level = 0;
+    return player.version >= 5 &&
+           (SameName(name, "this", false) || SameName(name, "_root", false) ||
+            SameName(name, "_parent", false) || SameName(name, "_global", false) ||
+            ParseLevelName(name, level));
+}
+
+// The names of a dotted path, member by member from each scope of the chain
+// in turn (with scopes, locals, the clip, _global) until one has them all:
+// "a.b.c" is found on _global when the clip's a.b has no c. A first name
+// of this, _root, _parent, _global or _levelN starts from that alone.
+bool WalkNames(Interpreter& in, CallFrame& frame, const std::vector<std::string>& names,
+               Value& value) {
+    if (names.empty()) return false;
+    auto walkFrom = [&](Value v, size_t first) {
+        bool found = true;
+        for (size_t i = first; found && i < names.size(); ++i)
+            v = GetMemberValue(in, v, names[i], &found);
+        if (found) value = v;
+        return found;
+    };
+    if (IsScopeKeyword(in.player, names[0])) {
+        bool found = false;
+        Value start = LookupPlain(in, frame, names[0], &found);
+        return found && walkFrom(start, 1);
+    }
+    for (auto scope = frame.withs.rbegin(); scope != frame.withs.rend(); ++scope)
+        if (walkFrom(scope->object, 0)) return true;
+    Value first;
+    for (Object* s = frame.locals; s; s = s->scopeParent)
+        if (OwnMember(in, s, names[0], &first) && walkFrom(first, 1)) return true;
+    if (Instance* clip = ScopeClip(frame))
+        if (walkFrom(ClipRef(*clip), 0)) return true;
+    return OwnMember(in, in.player.global, names[0], &first) && walkFrom(first, 1);
 }
 
 }  // namespace
 
 Instance* ClipOf(Player& player, const Value& value) {
     if (value.type != ValueType::Clip) return nullptr;
+    if (value.number > 0) {
+        auto found = player.instances.find(static_cast<uint64_t>(value.number));
+        if (found != player.instances.end() && !found->second->removed) return found->second;
+    }
     return ResolveTarget(player, nullptr, value.text);
+}
+
+std::string ClipText(Player& player, const Value& value) {
+    Instance* clip = ClipOf(player, value);
+    return clip ? DotPath(*clip) : "";
 }
 
 Object* NewArray(Player& player) {
@@ -368,9 +439,16 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
             if (property >= 0) return GetProperty(player, *clip, property);
             if (clip->variables && OwnMember(in, clip->variables.get(), name, &value, object))
                 return value;
-            if (Instance* child = FindChild(player, *clip, name)) return ClipRef(*child);
-            if (SameName(name, "_parent", false) && clip->parent) return ClipRef(*clip->parent);
+            if (Instance* child = FindChild(player, *clip, name)) return InstanceValue(*child);
+            if (SameName(name, "_parent", false) && clip->parent && !clip->removed)
+                return ClipRef(*clip->parent);
             if (SameName(name, "_root", false)) return ClipRef(*LevelRoot(*clip));
+            if (SameName(name, "_global", false) && player.version >= 6)
+                return ObjectValue(player.global);
+            int level = 0;
+            if (ParseLevelName(name, level)) {
+                if (Instance* root = RootOf(player, level)) return ClipRef(*root);
+            }
             if (ObjectMember(in, player.clipPrototype, name, &value, object)) return value;
             if (player.clipPrototype && Resolve(in, player.clipPrototype, object, name, value))
                 return value;
@@ -459,36 +537,39 @@ bool DeleteMember(Interpreter& in, const Value& object, const std::string& name)
 }
 
 Value GetVariableValue(Interpreter& in, CallFrame& frame, const std::string& name, bool* found) {
-    if (!IsPathName(name) || name == "." || name == "..") {
-        if (name == "..") {
-            Instance* clip = ScopeClip(frame);
-            if (found) *found = clip && clip->parent;
-            return clip && clip->parent ? ClipRef(*clip->parent) : Undefined();
-        }
-        return LookupPlain(in, frame, name, found);
+    if (name == "..") {
+        Instance* clip = ScopeClip(frame);
+        bool has = clip && clip->parent && !clip->removed;
+        if (found) *found = has;
+        return has ? ClipRef(*clip->parent) : Undefined();
     }
-    // A path that names a clip is that clip ("/", "/clip", "_root.clip").
-    if (name.find(':') == std::string::npos) {
-        if (Instance* clip = ResolveTarget(in.player, ScopeClip(frame), name)) {
-            if (found) *found = true;
-            return ClipRef(*clip);
-        }
+    if (!IsPathName(name)) return LookupPlain(in, frame, name, found);
+    VariablePath path;
+    Value value;
+    bool has = false;
+    if (!SplitVariablePath(name, path)) {
+        // A path of slashes only names a clip ("/", "/clip", "../clip").
+        has = TargetPathValue(in, frame, name, value);
+    } else if (path.target) {
+        if (TargetPathValue(in, frame, path.path, value))
+            value = GetMemberValue(in, value, path.last, &has);
+    } else {
+        path.names.push_back(path.last);
+        has = WalkNames(in, frame, path.names, value);
     }
-    Value holder;
-    std::string last;
-    if (!SplitPath(in, frame, name, holder, last)) {
-        if (found) *found = false;
-        return Undefined();
-    }
-    return GetMemberValue(in, holder, last, found);
+    if (found) *found = has;
+    return has ? value : Undefined();
 }
 
 void SetVariableValue(Interpreter& in, CallFrame& frame, const std::string& name,
                       const Value& value) {
     if (IsPathName(name)) {
+        VariablePath path;
         Value holder;
-        std::string last;
-        if (SplitPath(in, frame, name, holder, last)) SetMemberValue(in, holder, last, value);
+        if (!SplitVariablePath(name, path)) return;
+        bool has = path.target ? TargetPathValue(in, frame, path.path, holder)
+                               : WalkNames(in, frame, path.names, holder);
+        if (has) SetMemberValue(in, holder, path.last, value);
         return;
     }
     for (auto scope = frame.withs.rbegin(); scope != frame.withs.rend(); ++scope) {

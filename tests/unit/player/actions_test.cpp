@@ -136,8 +136,8 @@ TEST(ActionsTest, ControlFlow) {
          "raw 0xC0, 0x02, 0x00, 0x01, 0x02; push 'ok'; trace",
          {"ok"}},
         {"wait for a loaded frame runs on", "waitForFrame 0, 1; push 'loaded'; trace", {"loaded"}},
-        {"wait for a frame never loaded skips",
-         "waitForFrame 50, 2; push 'skipped'; trace; push 'next'; trace",
+        {"wait for a frame past the most a movie may have skips",
+         "waitForFrame 16001, 2; push 'skipped'; trace; push 'next'; trace",
          {"next"}},
     });
 }

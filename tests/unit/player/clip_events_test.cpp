@@ -63,11 +63,15 @@ TEST(ClipEventsTest, UnloadRunsWhenTheClipIsRemoved) {
     ASSERT_TRUE(fixture.Load(ClipMovie(
         {{kUnload, 0, "push 'unload'; trace; push '_root.gone', 'yes'; setVariable"}}, 6, true)));
     EXPECT_EQ((std::vector<std::string>{"frame 1"}), fixture.recorded().traces);
+    // The clip, newer than the root, enters its frame 2 before the root's
+    // frame removes it; it stays until its unload handler has run.
     AdvanceFrame(fixture.get());
-    EXPECT_EQ((std::vector<std::string>{"frame 1", "unload"}), fixture.recorded().traces);
+    EXPECT_EQ((std::vector<std::string>{"frame 1", "frame 2", "unload"}),
+              fixture.recorded().traces);
     EXPECT_EQ("yes", fixture.Var("gone"));
+    EXPECT_EQ("<missing>", fixture.Var("box"));
     AdvanceFrame(fixture.get());
-    EXPECT_EQ(2u, fixture.recorded().traces.size());
+    EXPECT_EQ(3u, fixture.recorded().traces.size());
 }
 
 TEST(ClipEventsTest, MouseAndKeyEventsRunTheirRecords) {

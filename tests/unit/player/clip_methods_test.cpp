@@ -72,7 +72,8 @@ TEST(ClipMethodsTest, GeometryAndDepths) {
          TraceCall("a", "swapDepths", "'b'", 1) + TraceCall("a", "getDepth", "", 0) +
              TraceCall("b", "getDepth", "", 0) + TraceCall("b", "swapDepths", "10", 1) +
              TraceCall("b", "getDepth", "", 0) + "push 'b._x'; getVariable; trace",
-         {"undefined", "2", "1", "undefined", "10", "250"}},
+         // Scripts see the timeline's depths 1 and 2 less 16384.
+         {"undefined", "-16382", "-16383", "undefined", "10", "250"}},
         {"attachMovie of an export",
          "push 'speed', 5, 1; initObject; push 20, 'ball1', 'ball', 4, '_root'; getVariable; "
          "push 'attachMovie'; callMethod; trace; push 'ball1._name'; getVariable; trace; "
