@@ -646,9 +646,9 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             case kActionCallFunction: {
                 std::string name = TextOf(in, Pop(frame));
                 std::vector<Value> args = PopArguments(frame, version);
-                Value function = GetVariableValue(in, frame, name);
                 Instance* clip = ScopeClip(frame);
                 Value self = clip ? ClipValue(DotPath(*clip)) : Undefined();
+                Value function = GetCalleeValue(in, frame, name, self);
                 Push(in, frame, CallFunctionValue(in, function, self, args));
                 break;
             }

@@ -106,6 +106,10 @@ void SetMemberValue(Interpreter& in, const Value& object, const std::string& nam
 bool DeleteMember(Interpreter& in, const Value& object, const std::string& name);
 Value GetVariableValue(Interpreter& in, CallFrame& frame, const std::string& name,
                        bool* found = nullptr);
+// A function named for CallFunction, and the `this` it is called on when
+// the name leads to an object (a path's holder, a `with` object); `self`
+// is left alone otherwise.
+Value GetCalleeValue(Interpreter& in, CallFrame& frame, const std::string& name, Value& self);
 void SetVariableValue(Interpreter& in, CallFrame& frame, const std::string& name,
                       const Value& value);
 void DefineLocalValue(Interpreter& in, CallFrame& frame, const std::string& name,

@@ -561,6 +561,31 @@ Value GetVariableValue(Interpreter& in, CallFrame& frame, const std::string& nam
     return has ? value : Undefined();
 }
 
+Value GetCalleeValue(Interpreter& in, CallFrame& frame, const std::string& name, Value& self) {
+    if (IsPathName(name) && name != "..") {
+        VariablePath path;
+        if (SplitVariablePath(name, path)) {
+            Value holder;
+            bool has = path.target ? TargetPathValue(in, frame, path.path, holder)
+                                   : WalkNames(in, frame, path.names, holder);
+            if (!has) return Undefined();
+            self = holder;
+            return GetMemberValue(in, holder, path.last);
+        }
+    } else {
+        // A function found on a `with` object is called on that object.
+        for (auto scope = frame.withs.rbegin(); scope != frame.withs.rend(); ++scope) {
+            bool has = false;
+            Value value = GetMemberValue(in, scope->object, name, &has);
+            if (has) {
+                self = scope->object;
+                return value;
+            }
+        }
+    }
+    return GetVariableValue(in, frame, name);
+}
+
 void SetVariableValue(Interpreter& in, CallFrame& frame, const std::string& name,
                       const Value& value) {
     if (IsPathName(name)) {
