@@ -960,9 +960,7 @@ void PreloadRegisters(Interpreter& in, CallFrame& frame, const ScriptFunction& s
         if ((script.flags & bit) && reg < frame.registers.size())
             frame.registers[reg++] = std::move(value);
     };
-    Value thisValue =
-        self.type != ValueType::Undefined ? self : (clip ? ClipValue(DotPath(*clip)) : Undefined());
-    preload(0x01, thisValue);
+    preload(0x01, self);  // a call on nothing keeps `this` undefined
     preload(0x04, ObjectValue(arguments));
     if (script.flags & 0x10) preload(0x10, SuperValue(in, frame));
     preload(0x40, clip ? ClipValue(DotPath(*LevelRoot(*clip))) : Undefined());

@@ -3,6 +3,7 @@
 // global ASSetPropFlags that sets property attributes.
 #include <cmath>
 
+#include "player/core/action_operators.h"
 #include "player/core/builtins.h"
 
 namespace kelpo::player {
@@ -111,18 +112,33 @@ Value Unwatch(Interpreter& in, const Value& self, std::vector<Value>& args) {
     return Bool(false);
 }
 
-// call(thisObject, arguments...) and apply(thisObject, argumentArray).
-Value FunctionCall(Interpreter& in, const Value& self, std::vector<Value>& args) {
+// The `this` of call and apply: no object means _global.
+Value ThisArgument(Interpreter& in, std::vector<Value>& args) {
     Value thisValue = Arg(args, 0);
+    if (thisValue.type == ValueType::Undefined || thisValue.type == ValueType::Null)
+        return ObjectValue(in.player.global);
+    return thisValue;
+}
+
+// call(thisObject, arguments...) and apply(thisObject, argumentList).
+Value FunctionCall(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    Value thisValue = ThisArgument(in, args);
     std::vector<Value> rest;
     if (args.size() > 1) rest.assign(args.begin() + 1, args.end());
     return CallFunctionValue(in, self, thisValue, rest);
 }
 
+// Any object with a length serves as the argument list.
 Value FunctionApply(Interpreter& in, const Value& self, std::vector<Value>& args) {
-    Value thisValue = Arg(args, 0);
+    Value thisValue = ThisArgument(in, args);
     std::vector<Value> rest;
-    if (Object* list = ObjectOf(Arg(args, 1)); list && list->isArray) rest = list->elements;
+    Value list = Arg(args, 1);
+    if (list.type == ValueType::Object) {
+        double length = NumberOf(in, GetMemberValue(in, list, "length"));
+        size_t count = length > 0 ? static_cast<size_t>(std::fmin(length, 65535)) : 0;
+        for (size_t i = 0; i < count && !in.aborted; ++i)
+            rest.push_back(GetMemberValue(in, list, std::to_string(i)));
+    }
     return CallFunctionValue(in, self, thisValue, rest);
 }
 

@@ -144,8 +144,10 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
     bool keywords = player.version >= 5;
     // A function that preloads or suppresses `this` leaves it out of the names.
     if (keywords && frame.thisByName && SameName(name, "this", player.caseSensitive))
-        return frame.thisValue.type != ValueType::Undefined ? frame.thisValue
-                                                            : (clip ? ClipRef(*clip) : Undefined());
+        // A function's `this` is what it was called on; a timeline's, its clip.
+        return frame.locals || frame.thisValue.type != ValueType::Undefined
+                   ? frame.thisValue
+                   : (clip ? ClipRef(*clip) : Undefined());
     // The clip's own variables may shadow _root, _parent and _global.
     if (clip && clip->variables &&
         OwnMember(in, clip->variables.get(), name, &value, ClipRef(*clip)))
