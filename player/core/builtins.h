@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/core/action_interpreter.h"
+#include "player/core/array_elements.h"
 
 namespace kelpo::player {
 

@@ -35,9 +35,9 @@ Value AddListener(Interpreter& in, const Value& self, std::vector<Value>& args) 
     Object* listeners = Listeners(in, self);
     Value listener = Arg(args, 0);
     if (!listeners || listener.type != ValueType::Object) return Bool(false);
-    for (const Value& v : listeners->elements)
+    for (const Value& v : ElementValues(listeners))
         if (v.type == ValueType::Object && v.object == listener.object) return Bool(true);
-    if (listeners->elements.size() < kMaxArrayLength) listeners->elements.push_back(listener);
+    AppendElement(listeners, listener);
     return Bool(true);
 }
 
@@ -45,10 +45,10 @@ Value RemoveListener(Interpreter& in, const Value& self, std::vector<Value>& arg
     Object* listeners = Listeners(in, self);
     Value listener = Arg(args, 0);
     if (!listeners || listener.type != ValueType::Object) return Bool(false);
-    auto& all = listeners->elements;
-    for (auto it = all.begin(); it != all.end(); ++it)
-        if (it->type == ValueType::Object && it->object == listener.object) {
-            all.erase(it);
+    std::vector<Value> all = ElementValues(listeners);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].type == ValueType::Object && all[i].object == listener.object) {
+            RemoveElementAt(listeners, static_cast<int32_t>(i));
             return Bool(true);
         }
     return Bool(false);
@@ -110,7 +110,7 @@ void NotifyListeners(Player& player, const char* object, const char* event) {
     Interpreter in{player};
     Object* listeners = Listeners(in, found->second);
     if (!listeners) return;
-    std::vector<Value> all = listeners->elements;  // a listener may remove itself
+    std::vector<Value> all = ElementValues(listeners);  // a listener may remove itself
     for (const Value& listener : all) {
         if (in.aborted) break;
         std::vector<Value> args;

@@ -33,9 +33,7 @@ Value HasOwnProperty(Interpreter& in, const Value& self, std::vector<Value>& arg
     Object* o = HolderOf(in, self);
     if (!o || args.empty()) return Bool(false);
     std::string name = TextArg(in, args, 0);
-    if (o->isArray && (name == "length" || (ArrayIndex(name) >= 0 &&
-                                            static_cast<size_t>(ArrayIndex(name)) < o->elements.size())))
-        return Bool(true);
+    if (o->isArray && SameName(name, "length", in.player.caseSensitive)) return Bool(true);
     // Every object with a prototype holds it as its own __proto__.
     if (SameName(name, "__proto__", in.player.caseSensitive) && o->proto && !o->members.count(name))
         return Bool(true);
@@ -46,9 +44,6 @@ Value IsPropertyEnumerable(Interpreter& in, const Value& self, std::vector<Value
     Object* o = HolderOf(in, self);
     if (!o || args.empty()) return Bool(false);
     std::string name = TextArg(in, args, 0);
-    if (o->isArray && ArrayIndex(name) >= 0 &&
-        static_cast<size_t>(ArrayIndex(name)) < o->elements.size())
-        return Bool(true);
     const Property* p = o->members.Find(name);
     return Bool(p && !(p->flags & kDontEnum));
 }
@@ -122,7 +117,7 @@ Value FunctionCall(Interpreter& in, const Value& self, std::vector<Value>& args)
 Value FunctionApply(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Value thisValue = Arg(args, 0);
     std::vector<Value> rest;
-    if (Object* list = ObjectOf(Arg(args, 1)); list && list->isArray) rest = list->elements;
+    if (Object* list = ObjectOf(Arg(args, 1)); list && list->isArray) rest = ElementValues(list);
     return CallFunctionValue(in, self, thisValue, rest);
 }
 
@@ -144,7 +139,7 @@ Value SetPropFlags(Interpreter& in, const Value&, std::vector<Value>& args) {
     }
     std::vector<std::string> list;
     if (Object* array = ObjectOf(names); array && array->isArray) {
-        for (const Value& v : array->elements) list.push_back(ToString(v, in.player.version));
+        for (const Value& v : ElementValues(array)) list.push_back(ToString(v, in.player.version));
     } else {
         std::string text = ToString(names, in.player.version);
         size_t start = 0;

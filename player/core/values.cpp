@@ -2,10 +2,12 @@
 // read and written by platform/number_text, whatever locale the host set.
 #include "player/core/values.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "platform/number_text.h"
+#include "player/core/array_elements.h"
 
 namespace kelpo::player {
 
@@ -170,10 +172,11 @@ std::string ToString(const Value& v, int version) {
             const Object* o = v.object;
             if (o->isArray) {
                 std::string joined;
-                for (size_t i = 0; i < o->elements.size(); ++i) {
+                int64_t length = std::min<int64_t>(o->arrayLength, kMaxArrayLength);
+                for (int64_t i = 0; i < length; ++i) {
                     if (i) joined += ',';
                     // Nested arrays are not expanded again: cycles must end.
-                    const Value& e = o->elements[i];
+                    const Value e = OwnElement(o, i);
                     joined += e.type == ValueType::Object
                                   ? (e.object->isArray ? "" : "[object Object]")
                                   : ToString(e, version);
@@ -186,14 +189,6 @@ std::string ToString(const Value& v, int version) {
         }
     }
     return "";
-}
-
-long ArrayIndex(const std::string& name) {
-    if (name.empty() || name.size() > 9) return -1;
-    for (char c : name)
-        if (c < '0' || c > '9') return -1;
-    if (name.size() > 1 && name[0] == '0') return -1;
-    return static_cast<long>(ScanDigits(name.c_str(), 10, false).integer);
 }
 
 }  // namespace kelpo::player
