@@ -1037,9 +1037,13 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
             frame.locals->members[script.params[i]] = i < args.size() ? args[i] : Undefined();
     }
     ActionBlock code = script.code;  // the function object outlives nothing it needs
+    bool outerConstructing = in.scriptConstructing;
+    in.scriptConstructing = in.nextCallConstructs;
+    in.nextCallConstructs = false;
     ++in.depth;
     ExecuteBlock(in, frame, code);
     --in.depth;
+    in.scriptConstructing = outerConstructing;
     return frame.result;
 }
 
@@ -1071,7 +1075,9 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
         in.constructing = constructing;
         return result.type == ValueType::Object ? result : ObjectValue(made);
     }
+    in.nextCallConstructs = true;
     Value result = CallMethodValue(in, constructor, ObjectValue(made), args, home);
+    in.nextCallConstructs = false;
     return result.type == ValueType::Object ? result : ObjectValue(made);
 }
 

@@ -106,6 +106,14 @@ Value Unwatch(Interpreter& in, const Value& self, std::vector<Value>& args) {
     return Bool(false);
 }
 
+// Function(value) gives the value back; Function() called as a function
+// makes an object without a prototype, and `new Function()` the new object.
+Value MakeFunction(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    if (!args.empty()) return args[0];
+    if (in.constructing) return self;
+    return ObjectValue(NewObject(in.player));
+}
+
 // call(thisObject, arguments...) and apply(thisObject, argumentArray).
 Value FunctionCall(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Value thisValue = Arg(args, 0);
@@ -169,6 +177,7 @@ void InstallObjectMethods(Player& player, Object* global) {
     Method(player, object, "watch", Watch);
     Method(player, object, "unwatch", Unwatch);
     Object* function = player.functionPrototype;
+    Constructor(player, global, "Function", MakeFunction, function);
     Method(player, function, "call", FunctionCall);
     Method(player, function, "apply", FunctionApply);
     if (function) function->proto = object;
