@@ -204,6 +204,7 @@ void InstallBuiltins(Player& player) {
     Method(player, clip, "getBytesLoaded", ClipBytes);
     Method(player, clip, "getBytesTotal", ClipBytes);
     InstallClipMethods(player, clip);
+    InstallAsBroadcaster(player, global);
     InstallKeyAndMouse(player, global);
     InstallDate(player, global);
     InstallObjectMethods(player, global);
