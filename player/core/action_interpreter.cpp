@@ -11,6 +11,7 @@
 #include "player/core/bit_reader.h"
 #include "player/core/display_list.h"
 #include "player/core/action_operators.h"
+#include "player/core/array_elements.h"
 #include "player/core/properties.h"
 #include "player/core/targets.h"
 #include "player/core/try_blocks.h"
@@ -709,7 +710,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 }
                 std::vector<Value> elements = PopArguments(frame, version);
                 Object* array = NewArray(player);
-                if (array) array->elements = std::move(elements);
+                if (array)
+                    for (const Value& e : elements) AppendElement(array, e);
                 Push(in, frame, ObjectValue(array));
                 break;
             }
@@ -1007,7 +1009,7 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
     frame.locals->scopeParent = script.closure;
     Object* arguments = NewArray(player);
     if (arguments) {
-        arguments->elements = args;
+        for (const Value& a : args) AppendElement(arguments, a);
         Property& callee = arguments->members.Insert("callee");
         callee.second = function;
         callee.flags = kDontEnum;
@@ -1033,9 +1035,13 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
             frame.locals->members[script.params[i]] = i < args.size() ? args[i] : Undefined();
     }
     ActionBlock code = script.code;  // the function object outlives nothing it needs
+    bool outerConstructing = in.scriptConstructing;
+    in.scriptConstructing = in.nextCallConstructs;
+    in.nextCallConstructs = false;
     ++in.depth;
     ExecuteBlock(in, frame, code);
     --in.depth;
+    in.scriptConstructing = outerConstructing;
     return frame.result;
 }
 
@@ -1067,7 +1073,9 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
         in.constructing = constructing;
         return result.type == ValueType::Object ? result : ObjectValue(made);
     }
+    in.nextCallConstructs = true;
     Value result = CallMethodValue(in, constructor, ObjectValue(made), args, home);
+    in.nextCallConstructs = false;
     return result.type == ValueType::Object ? result : ObjectValue(made);
 }
 

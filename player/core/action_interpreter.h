@@ -60,6 +60,10 @@ struct Interpreter {
     // Set while a native function runs as a constructor (`new Number(5)`):
     // its `this` is then the new object.
     bool constructing = false;
+    // Whether the innermost running script function was called by `new`
+    // (ASnative(2, 0) tells), and whether the next one called is.
+    bool scriptConstructing = false;
+    bool nextCallConstructs = false;
 };
 
 // Register `index` as the frame sees it, or null when there is none.

@@ -34,7 +34,6 @@ void MarkObject(Object* root, std::vector<Object*>& pending) {
             MarkValue(w.callback, pending);
             MarkValue(w.userData, pending);
         }
-        for (const Value& value : o->elements) MarkValue(value, pending);
         if (o->proto && !o->proto->marked) pending.push_back(o->proto);
         if (o->scopeParent && !o->scopeParent->marked) pending.push_back(o->scopeParent);
         if (o->function && o->function->closure && !o->function->closure->marked)

@@ -88,9 +88,27 @@ namespace {
 
 int Version(Interpreter& in) { return in.player.version; }
 
-Value MakeObject(Interpreter& in, const Value&, std::vector<Value>&) {
+// Object(value): an object is itself, a string, number or boolean is boxed
+// by its class; nothing (or undefined or null) makes a new object, which
+// called as a function has no prototype at all.
+Value MakeObject(Interpreter& in, const Value&, std::vector<Value>& args) {
+    Value given = Arg(args, 0);
+    switch (given.type) {
+        case ValueType::Object:
+        case ValueType::Clip: return given;
+        case ValueType::String:
+        case ValueType::Number:
+        case ValueType::Boolean: {
+            const char* box = given.type == ValueType::String   ? "String"
+                              : given.type == ValueType::Number ? "Number"
+                                                                : "Boolean";
+            std::vector<Value> inner = {given};
+            return Construct(in, GetMemberValue(in, ObjectValue(in.player.global), box), inner);
+        }
+        default: break;
+    }
     Object* o = NewObject(in.player);
-    if (o) o->proto = in.player.objectPrototype;
+    if (o && in.constructing) o->proto = in.player.objectPrototype;
     return ObjectValue(o);
 }
 
@@ -186,6 +204,7 @@ void InstallBuiltins(Player& player) {
     Method(player, clip, "getBytesLoaded", ClipBytes);
     Method(player, clip, "getBytesTotal", ClipBytes);
     InstallClipMethods(player, clip);
+    InstallAsBroadcaster(player, global);
     InstallKeyAndMouse(player, global);
     InstallDate(player, global);
     InstallObjectMethods(player, global);

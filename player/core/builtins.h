@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/core/action_interpreter.h"
+#include "player/core/array_elements.h"
 
 namespace kelpo::player {
 
@@ -49,6 +50,12 @@ void InstallGlobalClasses(Player& player, Object* global);
 // The movie clip methods of clip_methods.cpp: hitTest, getBounds,
 // depths, createEmptyMovieClip, attachMovie.
 void InstallClipMethods(Player& player, Object* clipPrototype);
+// AsBroadcaster (as_broadcaster.cpp), before the objects that broadcast.
+void InstallAsBroadcaster(Player& player, Object* global);
+// Gives `o` an empty `_listeners` list and AsBroadcaster's methods.
+void MakeBroadcaster(Player& player, Object* o);
+// Gives a prototype AsBroadcaster's methods (its instances get their lists).
+void AddBroadcasterMethods(Player& player, Object* prototype);
 // Key and Mouse (key_mouse.cpp).
 void InstallKeyAndMouse(Player& player, Object* global);
 // Calls `event` ("onKeyDown") on the listeners of the global `object`

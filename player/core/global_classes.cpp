@@ -93,6 +93,29 @@ Object* KnownPrototype(Player& player, const std::string& path) {
     return nullptr;
 }
 
+// The object at a dotted path from `global`, or null.
+Object* ObjectAt(Object* global, const std::string& path) {
+    Object* at = global;
+    for (size_t from = 0; at && from <= path.size();) {
+        size_t dot = path.find('.', from);
+        if (dot == std::string::npos) dot = path.size();
+        const Property* p = at->members.Find(path.substr(from, dot - from));
+        at = p && p->second.type == ValueType::Object ? p->second.object : nullptr;
+        from = dot + 1;
+    }
+    return at;
+}
+
+// The broadcasting objects among them share AsBroadcaster's methods.
+void MakeBroadcasters(Player& player, Object* global) {
+    for (const char* path : {"Stage", "System.IME"}) {
+        Object* o = ObjectAt(global, path);
+        if (o && !o->members.Find("_listeners")) MakeBroadcaster(player, o);
+    }
+    if (Object* loader = ObjectAt(global, "MovieClipLoader.prototype"))
+        if (!loader->members.Find("addListener")) AddBroadcasterMethods(player, loader);
+}
+
 }  // namespace
 
 void InstallGlobalClasses(Player& player, Object* global) {
@@ -130,6 +153,7 @@ void InstallGlobalClasses(Player& player, Object* global) {
             if (Property* prototype = defined->second.object->members.Find("prototype"))
                 prototype->flags |= entry.prototypeFlags;
     }
+    MakeBroadcasters(player, global);
 }
 
 }  // namespace kelpo::player

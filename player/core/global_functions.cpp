@@ -148,15 +148,25 @@ Value GlobalUnescape(Interpreter& in, const Value&, std::vector<Value>& args) {
     return String(out);
 }
 
+// ASnative(2, 0): whether the script function running now was called by
+// `new` (natives it calls, directly or not, ask for it).
+Value CalledByNew(Interpreter& in, const Value&, std::vector<Value>&) {
+    return Bool(in.scriptConstructing);
+}
+
 // ASnative(category, index): the player's native functions by number.
-// Only Math's category (200) is known.
+// Math's category (200) and ASnative(2, 0) are known.
 Value GlobalASnative(Interpreter& in, const Value&, std::vector<Value>& args) {
-    if (NumberArg(in, args, 0) != 200) return Undefined();
+    double category = NumberArg(in, args, 0), index = std::trunc(NumberArg(in, args, 1));
+    NativeFunction native = nullptr;
+    if (category == 200) native = MathNative(index);
+    else if (category == 2 && index == 0) native = CalledByNew;
+    if (!native && category != 200) return Undefined();
     Object* fn = NewObject(in.player);
     if (!fn) return Undefined();
     fn->className = "Function";
     fn->proto = in.player.functionPrototype;
-    fn->native = MathNative(std::trunc(NumberArg(in, args, 1)));
+    fn->native = native;
     return ObjectValue(fn);
 }
 

@@ -31,29 +31,6 @@ Object* Listeners(Interpreter& in, const Value& self) {
     return found->second.object;
 }
 
-Value AddListener(Interpreter& in, const Value& self, std::vector<Value>& args) {
-    Object* listeners = Listeners(in, self);
-    Value listener = Arg(args, 0);
-    if (!listeners || listener.type != ValueType::Object) return Bool(false);
-    for (const Value& v : listeners->elements)
-        if (v.type == ValueType::Object && v.object == listener.object) return Bool(true);
-    if (listeners->elements.size() < kMaxArrayLength) listeners->elements.push_back(listener);
-    return Bool(true);
-}
-
-Value RemoveListener(Interpreter& in, const Value& self, std::vector<Value>& args) {
-    Object* listeners = Listeners(in, self);
-    Value listener = Arg(args, 0);
-    if (!listeners || listener.type != ValueType::Object) return Bool(false);
-    auto& all = listeners->elements;
-    for (auto it = all.begin(); it != all.end(); ++it)
-        if (it->type == ValueType::Object && it->object == listener.object) {
-            all.erase(it);
-            return Bool(true);
-        }
-    return Bool(false);
-}
-
 // Mouse.hide and Mouse.show return 1 when the pointer was shown before, else 0.
 Value MouseHide(Interpreter& in, const Value&, std::vector<Value>&) {
     bool shown = in.player.mouseShown;
@@ -96,11 +73,8 @@ void InstallKeyAndMouse(Player& player, Object* global) {
     Method(player, key, "getAscii", KeyGetAscii);
     Method(player, mouse, "hide", MouseHide);
     Method(player, mouse, "show", MouseShow);
-    for (Object* broadcaster : {key, mouse}) {
-        broadcaster->members["_listeners"] = ObjectValue(NewArray(player));
-        Method(player, broadcaster, "addListener", AddListener);
-        Method(player, broadcaster, "removeListener", RemoveListener);
-    }
+    MakeBroadcaster(player, key);
+    MakeBroadcaster(player, mouse);
 }
 
 void NotifyListeners(Player& player, const char* object, const char* event) {
@@ -110,7 +84,7 @@ void NotifyListeners(Player& player, const char* object, const char* event) {
     Interpreter in{player};
     Object* listeners = Listeners(in, found->second);
     if (!listeners) return;
-    std::vector<Value> all = listeners->elements;  // a listener may remove itself
+    std::vector<Value> all = ElementValues(listeners);  // a listener may remove itself
     for (const Value& listener : all) {
         if (in.aborted) break;
         std::vector<Value> args;

@@ -34,9 +34,7 @@ Value HasOwnProperty(Interpreter& in, const Value& self, std::vector<Value>& arg
     Object* o = HolderOf(in, self);
     if (!o || args.empty()) return Bool(false);
     std::string name = TextArg(in, args, 0);
-    if (o->isArray && (name == "length" || (ArrayIndex(name) >= 0 &&
-                                            static_cast<size_t>(ArrayIndex(name)) < o->elements.size())))
-        return Bool(true);
+    if (o->isArray && SameName(name, "length", in.player.caseSensitive)) return Bool(true);
     // Every object with a prototype holds it as its own __proto__.
     if (SameName(name, "__proto__", in.player.caseSensitive) && o->proto && !o->members.count(name))
         return Bool(true);
@@ -47,9 +45,6 @@ Value IsPropertyEnumerable(Interpreter& in, const Value& self, std::vector<Value
     Object* o = HolderOf(in, self);
     if (!o || args.empty()) return Bool(false);
     std::string name = TextArg(in, args, 0);
-    if (o->isArray && ArrayIndex(name) >= 0 &&
-        static_cast<size_t>(ArrayIndex(name)) < o->elements.size())
-        return Bool(true);
     const Property* p = o->members.Find(name);
     return Bool(p && !(p->flags & kDontEnum));
 }
@@ -112,6 +107,14 @@ Value Unwatch(Interpreter& in, const Value& self, std::vector<Value>& args) {
     return Bool(false);
 }
 
+// Function(value) gives the value back; Function() called as a function
+// makes an object without a prototype, and `new Function()` the new object.
+Value MakeFunction(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    if (!args.empty()) return args[0];
+    if (in.constructing) return self;
+    return ObjectValue(NewObject(in.player));
+}
+
 // The `this` of call and apply: no object means _global.
 Value ThisArgument(Interpreter& in, std::vector<Value>& args) {
     Value thisValue = Arg(args, 0);
@@ -160,7 +163,7 @@ Value SetPropFlags(Interpreter& in, const Value&, std::vector<Value>& args) {
     }
     std::vector<std::string> list;
     if (Object* array = ObjectOf(names); array && array->isArray) {
-        for (const Value& v : array->elements) list.push_back(ToString(v, in.player.version));
+        for (const Value& v : ElementValues(array)) list.push_back(ToString(v, in.player.version));
     } else {
         std::string text = ToString(names, in.player.version);
         size_t start = 0;
@@ -190,6 +193,7 @@ void InstallObjectMethods(Player& player, Object* global) {
     Method(player, object, "watch", Watch);
     Method(player, object, "unwatch", Unwatch);
     Object* function = player.functionPrototype;
+    Constructor(player, global, "Function", MakeFunction, function);
     Method(player, function, "call", FunctionCall);
     Method(player, function, "apply", FunctionApply);
     if (function) function->proto = object;

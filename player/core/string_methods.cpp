@@ -150,7 +150,7 @@ Value StringSplit(Interpreter& in, const Value& self, std::vector<Value>& args) 
     if (!out) return Undefined();
     bool modern = Version(in) >= 6;
     if (modern && !Given(args, 0)) {
-        out->elements.push_back(String(FromUnits(s)));
+        AppendElement(out, String(FromUnits(s)));
         return ObjectValue(out);
     }
     std::u16string separator = Given(args, 0) ? ToUnits(TextArg(in, args, 0)) : u",";
@@ -160,8 +160,8 @@ Value StringSplit(Interpreter& in, const Value& self, std::vector<Value>& args) 
         limit = n <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(n), kMaxArrayLength);
     }
     auto add = [&](size_t from, size_t count) {
-        if (out->elements.size() >= limit) return false;
-        out->elements.push_back(UnitsValue(s, from, count));
+        if (static_cast<size_t>(out->arrayLength) >= limit) return false;
+        AppendElement(out, UnitsValue(s, from, count));
         return true;
     };
     if (separator.empty()) {

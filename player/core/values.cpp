@@ -2,10 +2,15 @@
 // read and written by platform/number_text, whatever locale the host set.
 #include "player/core/values.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/number_text.h"
+#include "player/core/array_elements.h"
 
 namespace kelpo::player {
 
@@ -58,12 +63,44 @@ bool SameName(const std::string& l, const std::string& r, bool caseSensitive) {
     return caseSensitive ? l == r : SameFoldedName(l, r);
 }
 
+namespace {
+
+// 10^e (e >= 0) built by squaring, with the rounding that brings.
+double PowerOfTenBySquaring(int e) {
+    double result = 1, base = 10;
+    for (; e > 0; e >>= 1, base *= base)
+        if (e & 1) result *= base;
+    return result;
+}
+
+// The number the original's 15 digits stand for: it scales the number to
+// one digit before the point by a power of ten built by squaring and rounds
+// that, so the power's error can show in the last digit of the largest
+// numbers (Number.MAX_VALUE reads 1.79769313486231e+308).
+double AsScaledDigits(double n) {
+    int e = static_cast<int>(std::floor(std::log10(std::fabs(n))));
+    double power = PowerOfTenBySquaring(e < 0 ? -e : e);
+    double scaled = e >= 0 ? n / power : n * power;
+    if (!std::isfinite(scaled) || scaled == 0) return n;
+    char text[48];
+    int length = std::snprintf(text, sizeof text, "%.14e", scaled);
+    char* mark = length > 0 ? std::strchr(text, 'e') : nullptr;
+    if (!mark) return n;
+    int exponent = e + std::atoi(mark + 1);
+    std::snprintf(mark, sizeof text - static_cast<size_t>(mark - text), "e%d", exponent);
+    double rounded = std::strtod(text, nullptr);
+    return std::isfinite(rounded) && rounded != 0 ? rounded : n;
+}
+
+}  // namespace
+
 std::string NumberToString(double n) {
     if (std::isnan(n)) return "NaN";
     if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
     if (n == 0) return "0";
     char text[40];
-    return std::string(text, static_cast<size_t>(FormatFloatDigits(n, 15, text, sizeof text)));
+    double shown = AsScaledDigits(n);
+    return std::string(text, static_cast<size_t>(FormatFloatDigits(shown, 15, text, sizeof text)));
 }
 
 namespace {
@@ -170,10 +207,11 @@ std::string ToString(const Value& v, int version) {
             const Object* o = v.object;
             if (o->isArray) {
                 std::string joined;
-                for (size_t i = 0; i < o->elements.size(); ++i) {
+                int64_t length = std::min<int64_t>(o->arrayLength, kMaxArrayLength);
+                for (int64_t i = 0; i < length; ++i) {
                     if (i) joined += ',';
                     // Nested arrays are not expanded again: cycles must end.
-                    const Value& e = o->elements[i];
+                    const Value e = OwnElement(o, i);
                     joined += e.type == ValueType::Object
                                   ? (e.object->isArray ? "" : "[object Object]")
                                   : ToString(e, version);
@@ -186,14 +224,6 @@ std::string ToString(const Value& v, int version) {
         }
     }
     return "";
-}
-
-long ArrayIndex(const std::string& name) {
-    if (name.empty() || name.size() > 9) return -1;
-    for (char c : name)
-        if (c < '0' || c > '9') return -1;
-    if (name.size() > 1 && name[0] == '0') return -1;
-    return static_cast<long>(ScanDigits(name.c_str(), 10, false).integer);
 }
 
 }  // namespace kelpo::player

@@ -81,7 +81,7 @@ struct Object {
     Object* proto = nullptr;
     Object* scopeParent = nullptr;  // activation objects: the enclosing function's
     bool isArray = false;
-    std::vector<Value> elements;  // arrays: indices 0..length-1
+    int32_t arrayLength = 0;  // arrays: elements are members "0".."length-1" (array_elements.h)
     std::unique_ptr<ScriptFunction> function;
     NativeFunction native = nullptr;
     const char* className = "Object";
@@ -89,7 +89,7 @@ struct Object {
     bool marked = false;  // collector's mark
 };
 
-// Array lengths are held within this bound; larger indices are ordinary members.
+// Methods that walk an array's indices stop at this bound.
 constexpr size_t kMaxArrayLength = 1u << 20;
 // Strings made by scripts are cut at this length so doubling loops stay small.
 constexpr size_t kMaxStringLength = 4u << 20;
@@ -99,7 +99,5 @@ double StringToNumber(const std::string& text, int version);
 bool ToBoolean(const Value& v, int version);
 double ToNumber(const Value& v, int version);
 std::string ToString(const Value& v, int version);
-// An array index named by `name` ("0", "12"), or -1.
-long ArrayIndex(const std::string& name);
 
 }  // namespace kelpo::player

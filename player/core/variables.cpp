@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "player/core/action_interpreter.h"
+#include "player/core/action_operators.h"
+#include "player/core/array_elements.h"
 #include "player/core/properties.h"
 #include "player/core/targets.h"
 #include "player/core/utf16_text.h"
@@ -57,16 +59,10 @@ Property* VisibleOwn(Interpreter& in, Object* o, const std::string& name) {
     return p;
 }
 
-// Arrays keep their elements apart from their named members.
-bool ArrayElement(const Object* o, const std::string& name, Value* out) {
-    if (!o->isArray) return false;
-    if (name == "length") {
-        if (out) *out = Number(static_cast<double>(o->elements.size()));
-        return true;
-    }
-    long index = ArrayIndex(name);
-    if (index < 0 || static_cast<size_t>(index) >= o->elements.size()) return false;
-    if (out) *out = o->elements[static_cast<size_t>(index)];
+// An array's length is kept apart from its members (its elements are members).
+bool ArrayLength(const Object* o, const std::string& name, Value* out, bool caseSensitive) {
+    if (!o->isArray || !SameName(name, "length", caseSensitive)) return false;
+    if (out) *out = Number(o->arrayLength);
     return true;
 }
 
@@ -93,7 +89,7 @@ Value ReadProperty(Interpreter& in, Object* owner, Property& p, const Value& rec
 
 bool OwnMember(Interpreter& in, Object* o, const std::string& name, Value* out,
                const Value& receiver) {
-    if (ArrayElement(o, name, out)) return true;
+    if (ArrayLength(o, name, out, in.player.caseSensitive)) return true;
     Property* p = VisibleOwn(in, o, name);
     if (!p) return false;
     if (out) *out = ReadProperty(in, o, *p, receiver);
@@ -372,18 +368,11 @@ void SetOnObject(Interpreter& in, Object* o, Object* chain, const Value& receive
                  const std::string& name, const Value& value) {
     Player& player = in.player;
     if (o->isArray) {
-        if (name == "length") {
-            double n = ToNumber(value, player.version);
-            if (n >= 0 && n <= kMaxArrayLength) o->elements.resize(static_cast<size_t>(n));
+        if (SameName(name, "length", player.caseSensitive)) {
+            SetArrayLength(o, ToInt32(NumberOf(in, value)));
             return;
         }
-        long index = ArrayIndex(name);
-        if (index >= 0 && static_cast<size_t>(index) < kMaxArrayLength) {
-            if (static_cast<size_t>(index) >= o->elements.size())
-                o->elements.resize(static_cast<size_t>(index) + 1);
-            o->elements[static_cast<size_t>(index)] = value;
-            return;
-        }
+        NoteElementStored(o, name);
     }
     if (SameName(name, "__proto__", player.caseSensitive) && !o->members.count(name)) {
         if (value.type == ValueType::Object) o->proto = value.object;
@@ -655,7 +644,6 @@ std::vector<std::string> MemberNames(Interpreter& in, const Value& object) {
             if (child->kind != InstanceKind::Shape) names.push_back(child->name);
     }
     if (!holder) return names;
-    for (size_t i = 0; i < holder->elements.size(); ++i) names.push_back(std::to_string(i));
     std::vector<const Object*> seen;
     auto listed = [&](const std::string& name) {
         for (const Object* o : seen)
