@@ -97,8 +97,10 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
 Instance* ClipOf(Player& player, const Value& value);
 // A clip value's text: the path of the clip it names now, "" when none answers.
 std::string ClipText(Player& player, const Value& value);
+// `resolve`: an object without the member asks its __resolve function
+// (conversions looking for valueOf and toString do not).
 Value GetMemberValue(Interpreter& in, const Value& object, const std::string& name,
-                     bool* found = nullptr);
+                     bool* found = nullptr, bool resolve = true);
 // What a watcher of `name` on `o` (if any) makes of a value about to be stored.
 Value WatchedValue(Interpreter& in, Object* o, const Value& receiver, const std::string& name,
                    const Value& value);

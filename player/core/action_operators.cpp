@@ -31,7 +31,7 @@ Value ToPrimitive(Interpreter& in, const Value& v, bool preferText) {
 
 Value OwnPrimitive(Interpreter& in, const Value& v, bool preferText) {
     if (IsPrimitive(v)) return v;
-    Value method = GetMemberValue(in, v, preferText ? "toString" : "valueOf");
+    Value method = GetMemberValue(in, v, preferText ? "toString" : "valueOf", nullptr, false);
     if (!IsFunctionObject(method)) return Undefined();
     return CallOwnMethod(in, v, method);
 }
@@ -45,7 +45,7 @@ double NumberOf(Interpreter& in, const Value& v) {
 std::string TextOf(Interpreter& in, const Value& v) {
     if (v.type == ValueType::Clip) return ClipText(in.player, v);
     if (IsPrimitive(v)) return ToString(v, in.player.version);
-    Value method = GetMemberValue(in, v, "toString");
+    Value method = GetMemberValue(in, v, "toString", nullptr, false);
     if (!IsFunctionObject(method)) return "[type Object]";
     Value text = CallOwnMethod(in, v, method);
     return text.type == ValueType::String ? text.text : "[type Object]";

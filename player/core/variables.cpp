@@ -418,7 +418,8 @@ Value WatchedValue(Interpreter& in, Object* o, const Value& receiver, const std:
     return Watched(in, o, receiver, name, value, plain);
 }
 
-Value GetMemberValue(Interpreter& in, const Value& object, const std::string& name, bool* found) {
+Value GetMemberValue(Interpreter& in, const Value& object, const std::string& name, bool* found,
+                     bool resolve) {
     Player& player = in.player;
     if (found) *found = true;
     Value value;
@@ -441,7 +442,7 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
                 if (Instance* root = RootOf(player, level)) return ClipRef(*root);
             }
             if (ObjectMember(in, player.clipPrototype, name, &value, object)) return value;
-            if (player.clipPrototype && Resolve(in, player.clipPrototype, object, name, value))
+            if (resolve && player.clipPrototype && Resolve(in, player.clipPrototype, object, name, value))
                 return value;
             break;
         }
@@ -450,7 +451,7 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
             const Value& receiver =
                 object.object->superOf ? object.object->superOf->thisValue : object;
             if (ObjectMember(in, object.object, name, &value, receiver)) return value;
-            if (Resolve(in, object.object, receiver, name, value)) return value;
+            if (resolve && Resolve(in, object.object, receiver, name, value)) return value;
             break;
         }
         case ValueType::String:
