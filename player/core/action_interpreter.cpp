@@ -742,7 +742,8 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 if (op == kActionEnumerate)
                     object = GetVariableValue(in, frame, TextOf(in, object));
                 std::vector<std::string> names = MemberNames(in, object);
-                if (!Push(in, frame, Null())) return;
+                // The names sit on an undefined that ends them (for-in stops at it).
+                if (!Push(in, frame, Undefined())) return;
                 for (auto& name : names)
                     if (!Push(in, frame, String(name))) return;
                 break;

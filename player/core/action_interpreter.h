@@ -57,6 +57,9 @@ struct Interpreter {
     // The registers of the timeline block the request started in: a
     // function's register numbers past its own count reach these.
     std::vector<Value>* globalRegisters = nullptr;
+    // Names come from the host (the container's GetVariable and SetVariable),
+    // which may index with brackets.
+    bool hostNames = false;
     // Set while a native function runs as a constructor (`new Number(5)`):
     // its `this` is then the new object.
     bool constructing = false;

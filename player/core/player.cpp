@@ -303,6 +303,7 @@ bool SetVariable(Player* player, const std::string& name, const std::string& val
     if (!root || name.empty()) return false;
     Operation op(*player);
     Interpreter in{*player};
+    in.hostNames = true;
     CallFrame frame = FrameOn(root);
     SetVariableValue(in, frame, name, String(value));
     return true;
@@ -313,6 +314,7 @@ bool GetVariable(Player* player, const std::string& name, std::string& value) {
     if (!root || name.empty()) return false;
     Operation op(*player);
     Interpreter in{*player};
+    in.hostNames = true;
     CallFrame frame = FrameOn(root);
     bool found = false;
     Value v = GetVariableValue(in, frame, name, &found);

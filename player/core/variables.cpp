@@ -18,7 +18,11 @@ namespace {
 // ends the script as the original's endless lookup would have.
 constexpr int kMaxProtoChain = 256;
 
-bool IsPathName(const std::string& name) { return name.find_first_of(":/.[") != std::string::npos; }
+// Brackets index members only in names the host gives ("list[2]"); in a
+// movie's own names they are letters like any other.
+bool IsPathName(const Interpreter& in, const std::string& name) {
+    return name.find_first_of(in.hostNames ? ":/.[" : ":/.") != std::string::npos;
+}
 
 // "a.b[2]['c']" to {"a", "b", "2", "c"}.
 std::vector<std::string> SplitDotted(const std::string& name) {
@@ -195,8 +199,9 @@ struct VariablePath {
     std::string last;
 };
 
-bool SplitVariablePath(const std::string& name, VariablePath& out) {
-    if (name.find('[') != std::string::npos && name.find_first_of("/:") == std::string::npos) {
+bool SplitVariablePath(const Interpreter& in, const std::string& name, VariablePath& out) {
+    if (in.hostNames && name.find('[') != std::string::npos &&
+        name.find_first_of("/:") == std::string::npos) {
         out.names = SplitDotted(name);  // brackets, as the host writes them
         if (out.names.size() < 2) return false;
         out.last = out.names.back();
@@ -535,11 +540,11 @@ Value GetVariableValue(Interpreter& in, CallFrame& frame, const std::string& nam
         if (found) *found = has;
         return has ? ClipRef(*clip->parent) : Undefined();
     }
-    if (!IsPathName(name)) return LookupPlain(in, frame, name, found);
+    if (!IsPathName(in, name)) return LookupPlain(in, frame, name, found);
     VariablePath path;
     Value value;
     bool has = false;
-    if (!SplitVariablePath(name, path)) {
+    if (!SplitVariablePath(in, name, path)) {
         // A path of slashes only names a clip ("/", "/clip", "../clip").
         has = TargetPathValue(in, frame, name, value);
     } else if (path.target) {
@@ -554,9 +559,9 @@ Value GetVariableValue(Interpreter& in, CallFrame& frame, const std::string& nam
 }
 
 Value GetCalleeValue(Interpreter& in, CallFrame& frame, const std::string& name, Value& self) {
-    if (IsPathName(name) && name != "..") {
+    if (IsPathName(in, name) && name != "..") {
         VariablePath path;
-        if (SplitVariablePath(name, path)) {
+        if (SplitVariablePath(in, name, path)) {
             Value holder;
             bool has = path.target ? TargetPathValue(in, frame, path.path, holder)
                                    : WalkNames(in, frame, path.names, holder);
@@ -580,10 +585,10 @@ Value GetCalleeValue(Interpreter& in, CallFrame& frame, const std::string& name,
 
 void SetVariableValue(Interpreter& in, CallFrame& frame, const std::string& name,
                       const Value& value) {
-    if (IsPathName(name)) {
+    if (IsPathName(in, name)) {
         VariablePath path;
         Value holder;
-        if (!SplitVariablePath(name, path)) return;
+        if (!SplitVariablePath(in, name, path)) return;
         bool has = path.target ? TargetPathValue(in, frame, path.path, holder)
                                : WalkNames(in, frame, path.names, holder);
         if (has) SetMemberValue(in, holder, path.last, value);
