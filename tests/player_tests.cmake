@@ -22,6 +22,7 @@ kelpo_add_test(player_tests
     unit/player/button_records_test.cpp
     unit/player/clip_methods_test.cpp
     unit/player/malformed_test.cpp
+    unit/player/script_limits_test.cpp
     unit/player/movie_assembler_test.cpp
 )
 target_link_libraries(player_tests PRIVATE kelpo_player_core kelpo_movie_writer)
