@@ -13,7 +13,8 @@ namespace {
 const char* StackLow() {
     thread_local const char* low = [] {
         pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) != 0) return static_cast<const char*>(nullptr);
+        if (pthread_getattr_np(pthread_self(), &attr) != 0)
+            return static_cast<const char*>(nullptr);
         void* address = nullptr;
         size_t size = 0;
         size_t guard = 0;
@@ -32,9 +33,10 @@ const char* StackLow() {
 
 size_t NativeStackLeft() {
     const char* low = StackLow();
-    char here;
-    if (!low || &here < low) return low ? 0 : SIZE_MAX;
-    return static_cast<size_t>(&here - low);
+    if (!low) return SIZE_MAX;
+    volatile char here = 0;
+    auto at = reinterpret_cast<uintptr_t>(&here), bottom = reinterpret_cast<uintptr_t>(low);
+    return at < bottom ? 0 : at - bottom;
 }
 
 }  // namespace kelpo

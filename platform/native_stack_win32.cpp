@@ -17,8 +17,9 @@ constexpr size_t kBottomReserve = 64 * 1024;
 const char* StackLow() {
     thread_local const char* low = [] {
         MEMORY_BASIC_INFORMATION region;
-        char here;
-        if (!VirtualQuery(&here, &region, sizeof region) || !region.AllocationBase)
+        volatile char here = 0;
+        if (!VirtualQuery(const_cast<char*>(&here), &region, sizeof region) ||
+            !region.AllocationBase)
             return static_cast<const char*>(nullptr);
         return static_cast<const char*>(region.AllocationBase) + kBottomReserve;
     }();
@@ -29,9 +30,10 @@ const char* StackLow() {
 
 size_t NativeStackLeft() {
     const char* low = StackLow();
-    char here;
     if (!low) return SIZE_MAX;
-    return &here < low ? 0 : static_cast<size_t>(&here - low);
+    volatile char here = 0;
+    auto at = reinterpret_cast<uintptr_t>(&here), bottom = reinterpret_cast<uintptr_t>(low);
+    return at < bottom ? 0 : at - bottom;
 }
 
 }  // namespace kelpo

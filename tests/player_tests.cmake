@@ -46,3 +46,13 @@ if(NOT CMAKE_CROSSCOMPILING)
                      --jobs 2 $<TARGET_FILE:kelpo-play> ${CMAKE_SOURCE_DIR}/../shared/avm1-suite)
     set_tests_properties(player.conformance PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
 endif()
+
+# kelpo-play --png (Windows, under Wine): the last frame drawn by the
+# control's painter and saved as PNG, its pixels checked.
+if(WIN32 AND KELPO_RUN_WINDOWS_TESTS)
+    add_test(NAME player.kelpo_play_png
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/kelpo_play_png.sh
+                     $<TARGET_FILE:kelpo-play> $<TARGET_FILE:make-test-movie> ${KELPO_TEST_RUNNER})
+    set_tests_properties(player.kelpo_play_png PROPERTIES TIMEOUT 300
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+endif()

@@ -17,8 +17,8 @@ double LimitSeconds(const ScriptLimits& limits) {
 }
 
 Clock::time_point DeadlineFrom(Clock::time_point start, double seconds) {
-    return start + std::chrono::duration_cast<Clock::duration>(
-                       std::chrono::duration<double>(seconds));
+    return start +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace

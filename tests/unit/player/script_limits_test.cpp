@@ -68,10 +68,11 @@ TEST(ScriptLimitsTest, LongLoopsThatEndInTimeFinish) {
 std::string DeepestCall(const std::vector<uint8_t>& scriptLimitsTag) {
     movies::MovieBuilder movie;
     if (!scriptLimitsTag.empty()) movie.RawTag(65, scriptLimitsTag);
-    movie.Actions(
-             "defineFunction 'f', end, 'n'; push 'deepest', 'n'; getVariable; setVariable; "
-             "push 'n'; getVariable; increment; push 1, 'f'; callFunction; pop; end: "
-             "push 1, 1, 'f'; callFunction")
+    movie
+        .Actions(
+            "defineFunction 'f', end, 'n'; push 'deepest', 'n'; getVariable; setVariable; "
+            "push 'n'; getVariable; increment; push 1, 'f'; callFunction; pop; end: "
+            "push 1, 1, 'f'; callFunction")
         .Actions("push 'deepest'; getVariable; trace")
         .ShowFrame();
     PlayerFixture fixture;
