@@ -22,6 +22,7 @@ kelpo_add_test(player_tests
     unit/player/button_records_test.cpp
     unit/player/clip_methods_test.cpp
     unit/player/malformed_test.cpp
+    unit/player/script_limits_test.cpp
     unit/player/movie_assembler_test.cpp
 )
 target_link_libraries(player_tests PRIVATE kelpo_player_core kelpo_movie_writer)
@@ -44,4 +45,14 @@ if(NOT CMAKE_CROSSCOMPILING)
              COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/avm1/run-conformance.py
                      --jobs 2 $<TARGET_FILE:kelpo-play> ${CMAKE_SOURCE_DIR}/../shared/avm1-suite)
     set_tests_properties(player.conformance PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+endif()
+
+# kelpo-play --png (Windows, under Wine): the last frame drawn by the
+# control's painter and saved as PNG, its pixels checked.
+if(WIN32 AND KELPO_RUN_WINDOWS_TESTS)
+    add_test(NAME player.kelpo_play_png
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/e2e/kelpo_play_png.sh
+                     $<TARGET_FILE:kelpo-play> $<TARGET_FILE:make-test-movie> ${KELPO_TEST_RUNNER})
+    set_tests_properties(player.kelpo_play_png PROPERTIES TIMEOUT 300
+        ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
 endif()

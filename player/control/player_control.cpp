@@ -13,6 +13,7 @@
 #include "player/control/module.h"
 #include "player/control/movie_source.h"
 #include "player/control/picture_decoder.h"
+#include "player/control/script_prompt.h"
 #include "player/control/supersampling.h"
 #include "player/control/text_conversion.h"
 
@@ -82,6 +83,9 @@ void OnGetUrl(void* user, const std::string& url, const std::string& target) {
     } catch (...) {}
 }
 
+// A script past its time: the person decides, as for the projector's own scripts.
+bool OnScriptTimeout(void*, double seconds) { return AskToStopScript(seconds); }
+
 }  // namespace
 
 HRESULT CreatePlayerControl(REFIID id, void** object) {
@@ -107,6 +111,7 @@ PlayerControl::PlayerControl()
     host.invalidate = OnInvalidate;
     host.trace = OnTrace;
     host.getUrl = OnGetUrl;
+    host.scriptTimeout = OnScriptTimeout;
     try {
         player_ = player::NewPlayer(host);
     } catch (...) {

@@ -276,10 +276,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
             if (flow == TryFlow::Unwind) return;
         }
         if (pc >= length) break;
-        if (++in.steps > kStepBudget) {
-            in.aborted = true;
-            return;
-        }
+        if (!CountStep(in)) return;
         while (!frame.withs.empty() && pc >= frame.withs.back().end) frame.withs.pop_back();
         uint8_t op = code[pc];
         size_t dataLength = 0, data = pc + 1;
@@ -909,7 +906,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
 void CallFrameActions(Interpreter& in, Instance& clip, int frame) {
     if (!clip.timeline || frame < 0 || static_cast<size_t>(frame) >= clip.timeline->frames.size())
         return;
-    if (in.depth >= kMaxCallDepth) {
+    if (CallTooDeep(in)) {
         in.aborted = true;
         return;
     }
@@ -978,7 +975,7 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
                       std::vector<Value>& args, Object* home) {
     if (function.type != ValueType::Object || in.aborted) return Undefined();
     Object* fn = function.object;
-    if (in.depth >= kMaxCallDepth) {
+    if (CallTooDeep(in)) {
         in.aborted = true;
         return Undefined();
     }
@@ -1065,7 +1062,7 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
     }
     if (fn->native) {
         // Natives see that they construct; those that make their own object return it.
-        if (in.depth >= kMaxCallDepth || in.aborted) return Undefined();
+        if (CallTooDeep(in) || in.aborted) return Undefined();
         bool constructing = in.constructing;
         in.constructing = true;
         ++in.depth;
@@ -1080,47 +1077,45 @@ Value Construct(Interpreter& in, const Value& constructor, std::vector<Value>& a
     return result.type == ValueType::Object ? result : ObjectValue(made);
 }
 
-size_t RunActionBlock(Player& player, Instance* clip, const ActionBlock& block) {
-    if (!clip || clip->removed) return 0;
+void RunActionBlock(Player& player, Instance* clip, const ActionBlock& block) {
+    if (!clip || clip->removed) return;
     Interpreter in{player};
     CallFrame frame = FrameOn(clip);
     ExecuteBlock(in, frame, block);
-    return in.steps;
 }
 
 namespace {
 
 // A queued block or handler. Unload events run on clips already removed,
 // which stay in the graveyard until the outside call ends.
-size_t RunQueuedItem(Player& player, const QueuedActions& item) {
+void RunQueuedItem(Player& player, const QueuedActions& item) {
     Instance* clip = item.clip;
-    if (!clip || (clip->removed && !item.unloading)) return 0;
+    if (!clip || (clip->removed && !item.unloading)) return;
     Interpreter in{player};
     if (item.handler) {
-        if (!clip->variables) return 0;
+        if (!clip->variables) return;
         auto found = clip->variables->members.find(item.handler);
-        if (found == clip->variables->members.end()) return 0;
+        if (found == clip->variables->members.end()) return;
         Value function = found->second;
         std::vector<Value> args;
         CallFunctionValue(in, function, ClipReference(*clip), args);
-        return in.steps;
+        return;
     }
     CallFrame frame = FrameOn(clip);
     ExecuteBlock(in, frame, item.block);
-    return in.steps;
 }
 
 }  // namespace
 
 void RunQueuedActions(Player& player) {
-    size_t ran = 0, steps = 0;
+    size_t ran = 0;
     size_t i = 0, init = 0;
     while (init < player.initQueue.size() || i < player.queue.size()) {
-        if (ran++ >= kMaxQueuedBlocks || steps >= kMaxOperationSteps) break;
+        if (ran++ >= kMaxQueuedBlocks || player.limits.disabled) break;
         // Init actions go before every block not yet started.
         QueuedActions item =
             init < player.initQueue.size() ? player.initQueue[init++] : player.queue[i++];
-        steps += RunQueuedItem(player, item);
+        RunQueuedItem(player, item);
     }
     player.queue.clear();
     player.initQueue.clear();

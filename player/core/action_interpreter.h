@@ -1,21 +1,33 @@
 // The action interpreter's state and entry points. One Interpreter runs one
 // outside request (a frame's action block, a button's actions, a host
-// call): its step budget and call depth bound everything that request does,
-// including the functions it calls.
+// call): the run's time limit and its call depth bound everything that
+// request does, including the functions it calls (script_limits.h).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/native_stack.h"
 #include "player/core/player_state.h"
 
 namespace kelpo::player {
 
-constexpr size_t kStepBudget = 1000000;
-// Calls nest this deep at most, as the original bounded recursion.
-constexpr int kMaxCallDepth = 256;
 constexpr size_t kMaxStack = 1u << 16;
+// Native stack a call must find left: room for its frames and for the
+// natives it calls. The address sanitizer's frames are many times larger.
+#if defined(__SANITIZE_ADDRESS__)
+#define KELPO_LARGE_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELPO_LARGE_FRAMES 1
+#endif
+#endif
+#ifdef KELPO_LARGE_FRAMES
+constexpr size_t kNativeStackForCall = 1024 * 1024;
+#else
+constexpr size_t kNativeStackForCall = 128 * 1024;
+#endif
 // Queued frame action blocks run per outside call, at most.
 constexpr size_t kMaxQueuedBlocks = 10000;
 
@@ -45,9 +57,10 @@ struct CallFrame {
 };
 
 struct Interpreter {
-    explicit Interpreter(Player& p) : player(p) {}
+    explicit Interpreter(Player& p) : player(p), steps(p.limits.steps) {}
     Player& player;
-    size_t steps = 0;
+    // The run's steps, shared by the requests it makes: large operations add their cost.
+    size_t& steps;
     int depth = 0;
     bool aborted = false;
     // A thrown value on its way to a catch: every block and call it passes
@@ -69,6 +82,24 @@ struct Interpreter {
     bool nextCallConstructs = false;
 };
 
+// Counts one step: false, with the request aborted, when the run has
+// passed its time and is stopped, or the movie's actions were stopped.
+inline bool CountStep(Interpreter& in) {
+    ScriptLimits& limits = in.player.limits;
+    if (!limits.disabled && ++in.steps < limits.clockLookAt) return true;
+    if (!limits.disabled && ScriptTimeLeft(in.player)) return true;
+    in.aborted = true;
+    return false;
+}
+
+// Calls nest this deep at most: the movie's limit, as the original bounded recursion.
+inline int MaxCallDepth(const Interpreter& in) { return in.player.limits.callDepth; }
+// Whether another call would pass the movie's depth or leave the native
+// stack too short for the call (the host's thread may have a small one).
+inline bool CallTooDeep(const Interpreter& in) {
+    return in.depth >= MaxCallDepth(in) || NativeStackLeft() < kNativeStackForCall;
+}
+
 // Register `index` as the frame sees it, or null when there is none.
 Value* RegisterOf(Interpreter& in, CallFrame& frame, size_t index);
 
@@ -78,8 +109,8 @@ Instance* ScopeClip(const CallFrame& frame);
 CallFrame FrameOn(Instance* clip);
 
 void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block);
-// Runs a block on a clip with a fresh budget; returns the steps it took.
-size_t RunActionBlock(Player& player, Instance* clip, const ActionBlock& block);
+// Runs a block on a clip as a request of its own.
+void RunActionBlock(Player& player, Instance* clip, const ActionBlock& block);
 // Runs the queued frame actions, including those queued while running.
 void RunQueuedActions(Player& player);
 // Runs the action blocks of a clip's frame now (the Call action, TCallFrame).

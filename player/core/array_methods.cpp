@@ -125,7 +125,7 @@ Value ArrayUnshift(Interpreter& in, const Value& self, std::vector<Value>& args)
 std::string ElementText(Interpreter& in, const Value& e) {
     // Objects give their toString's text; arrays that hold themselves stop
     // joining before the call depth runs out.
-    if (e.type == ValueType::Object && in.depth >= kMaxCallDepth - 8) return "";
+    if (e.type == ValueType::Object && in.depth + 8 >= MaxCallDepth(in)) return "";
     return TextOf(in, e);
 }
 
@@ -250,7 +250,7 @@ struct SortOrder {
 // Compares by the options are cheap: they cost a step in 4.
 bool CostsStep(SortOrder& order) {
     Interpreter& in = order.in;
-    if (!in.aborted && (++order.compares & 3) == 0 && ++in.steps > kStepBudget) in.aborted = true;
+    if (!in.aborted && (++order.compares & 3) == 0) CountStep(in);
     return !in.aborted;
 }
 

@@ -240,9 +240,17 @@ struct Character {
     std::shared_ptr<const EditTextDefinition> editText;
 };
 
+// What a movie's ScriptLimits tag says; a zero keeps the player's default.
+struct MovieScriptLimits {
+    bool present = false;
+    int callDepth = 0;
+    int seconds = 0;
+};
+
 struct MovieDefinition {
     MovieInfo info;
     FileAttributes attributes;
+    MovieScriptLimits scriptLimits;
     MovieBytes bytes;  // the uncompressed file (action blocks point here)
     TimelineDefinition root;
     std::map<uint16_t, Character> characters;

@@ -54,6 +54,7 @@ enum TagCode : uint16_t {
     kExportAssets = 56,
     kDoInitAction = 59,
     kDefineFontInfo2 = 62,
+    kScriptLimits = 65,
     kFileAttributes = 69,
     kPlaceObject3 = 70,
     kDefineFont3 = 75,
@@ -246,6 +247,13 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
             character.kind = CharacterKind::EditText;
             character.editText = std::make_shared<EditTextDefinition>(ReadEditText(body));
             movie.characters[id] = std::move(character);
+            break;
+        }
+        case kScriptLimits: {
+            uint16_t depth = ReadU16(body);
+            uint16_t seconds = ReadU16(body);
+            if (isSprite || body.failed) break;
+            movie.scriptLimits = MovieScriptLimits{true, depth, seconds};
             break;
         }
         case kFileAttributes: {

@@ -13,6 +13,7 @@
 #include "player/core/action_interpreter.h"
 #include "player/core/movie_reader.h"
 #include "player/core/properties.h"
+#include "player/core/script_limits.h"
 #include "player/core/targets.h"
 #include "player/core/text_fields.h"
 
@@ -23,13 +24,14 @@ namespace {
 class Operation {
 public:
     explicit Operation(Player& player, bool repaint = false) : player_(player), repaint_(repaint) {
-        ++player_.operationDepth;
+        if (++player_.operationDepth == 1) StartScriptRun(player_);
     }
     ~Operation() {
         if (player_.operationDepth == 1) {
             RunQueuedActions(player_);
             FinishUnloading(player_);
             SyncTextFields(player_);
+            EndScriptRun(player_);
             player_.graveyard.clear();
             if (player_.objects.size() >= player_.collectAt) CollectGarbage(player_);
             if ((repaint_ || player_.displayChanged) && player_.host.invalidate)
@@ -115,6 +117,7 @@ bool LoadMovieBytes(Player* player, int level, const uint8_t* bytes, size_t leng
         player->version = movie->info.version;
         player->caseSensitive = movie->info.version >= 7;
     }
+    ApplyMovieScriptLimits(*player, level, *movie);
     MakeLevel(*player, level, movie);
     if (level == 0) ApplyLoadVariables(*player);
     return true;

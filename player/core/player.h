@@ -39,6 +39,10 @@ struct PlayerHost {
     void (*invalidate)(void* user) = nullptr;
     // A GetURL that is not an FSCommand (open a browser, load a movie...).
     void (*getUrl)(void* user, const std::string& url, const std::string& target) = nullptr;
+    // A script has run past its time limit (`seconds` so far): true stops it
+    // (and with it the movie's actions, until a movie loads into level 0),
+    // false lets it run another period. Without this, it stops.
+    bool (*scriptTimeout)(void* user, double seconds) = nullptr;
 };
 
 // 2 by 3 affine matrix: x' = a x + c y + tx, y' = b x + d y + ty.
@@ -214,6 +218,13 @@ bool SetVariable(Player* player, const std::string& name, const std::string& val
 bool GetVariable(Player* player, const std::string& name, std::string& value);
 // FlashVars: "a=1&b=two" (URL-encoded) become variables of _level0 on load.
 void SetFlashVars(Player* player, const std::string& flashVars);
+
+// The time a script run may take before the host's scriptTimeout is asked,
+// in place of the movie's (its ScriptLimits tag, else 15 seconds); 0 goes
+// back to the movie's. Tests and fuzzing set a short one.
+void SetScriptTimeLimit(Player* player, double seconds);
+// The time limit in force, in seconds.
+double ScriptTimeLimit(const Player* player);
 
 // Input in movie twips; buttons under the point change state and run their
 // actions. True when the mouse is over an active button (hand cursor).

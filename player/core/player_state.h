@@ -15,6 +15,7 @@
 
 #include "player/core/movie_data.h"
 #include "player/core/player.h"
+#include "player/core/script_limits.h"
 #include "player/core/values.h"
 
 namespace kelpo::player {
@@ -41,8 +42,6 @@ constexpr int kMaxNesting = 24;
 constexpr size_t kMaxObjects = 200000;
 // At most this many placed instances live in one player; more are not placed.
 constexpr size_t kMaxInstances = 50000;
-// Steps that all the queued frame actions of one outside call may take together.
-constexpr size_t kMaxOperationSteps = 4000000;
 
 struct Instance {
     Instance() = default;
@@ -134,6 +133,7 @@ struct Player {
     uint64_t nextSerial = 1;  // for Instance::serial
     std::set<std::pair<const void*, size_t>> initActionsRun;
     int operationDepth = 0;
+    ScriptLimits limits;
     bool displayChanged = false;  // something drawn changed: the host is asked to repaint
     bool loop = true;
     bool caseSensitive = false;  // version 7 movies

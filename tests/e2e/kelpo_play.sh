@@ -1,7 +1,9 @@
 #!/bin/sh
 # kelpo-play: frames run and traced in order, FSCommand "quit" ends the run,
-# scripted input arrives after its frame, and bad command lines and files
-# are refused with one line on standard error.
+# scripted input arrives after its frame, a script past its time limit is
+# stopped with one line on standard error (and long loops that end in time
+# are not), and bad command lines and files are refused with one line on
+# standard error.
 #   usage: kelpo_play.sh KELPO_PLAY MAKE_TEST_MOVIE
 set -u
 play=$(realpath "$1")
@@ -33,6 +35,26 @@ JSON
 out=$("$play" "$work/button.swf" --frames 4 --input "$work/input.json")
 [ "$out" = "$(printf 'one\ntwo')" ] || fail "a click after frame two gave: $out"
 
+# An endless loop stops at the time limit, said once; the movie's actions
+# then run no more, and the frames go on to the end.
+"$make_movie" --frames 3 --actions "1:push 'before'; trace; top: jump top" \
+    --actions "2:push 'frame two'; trace" -o "$work/endless.swf"
+out=$("$play" "$work/endless.swf" --frames 3 --script-timeout 0.2 2> "$work/err.txt") ||
+    fail "endless.swf: status $?"
+[ "$out" = "before" ] || fail "endless.swf gave: $out"
+[ "$(cat "$work/err.txt")" = "kelpo-play: a script ran longer than 0.2 seconds and was stopped" ] ||
+    fail "endless.swf said: $(cat "$work/err.txt")"
+# The movie's ScriptLimits tag (depth 256, 1 second) sets the limit.
+"$make_movie" --tag 65:00010100 --actions "1:top: jump top" -o "$work/limited.swf"
+"$play" "$work/limited.swf" --frames 1 2> "$work/err.txt" || fail "limited.swf: status $?"
+grep -q "longer than 1 second and" "$work/err.txt" || fail "limited.swf said: $(cat "$work/err.txt")"
+# A loop of 100000 rounds, more steps than any fixed budget, ends in time.
+"$make_movie" --actions "1:push 'i', 0; setVariable; top: push 'i'; getVariable; push 100000; \
+less2; not; if done; push 'i', 'i'; getVariable; increment; setVariable; jump top; \
+done: push 'i'; getVariable; trace" -o "$work/long.swf"
+out=$("$play" "$work/long.swf" --frames 1 2> "$work/err.txt")
+[ "$out" = "100000" ] && [ ! -s "$work/err.txt" ] || fail "long.swf gave: $out $(cat "$work/err.txt")"
+
 "$play" --help | grep -q '^usage: kelpo-play MOVIE --frames N' || fail "--help"
 printf 'not a movie' > "$work/text.swf"
 printf '{"type": "Wait"}' > "$work/object.json"
@@ -57,6 +79,8 @@ missing.swf --frames 1|missing.swf: No such file
 text.swf --frames 1|text.swf: not a Flash movie
 quits.swf --frames 1 --input missing.json|missing.json: No such file
 quits.swf --frames 1 --input object.json|not a JSON list of input events
+quits.swf --frames 1 --script-timeout 0|--script-timeout needs a number of seconds
+quits.swf --frames 1 --script-timeout soon|--script-timeout needs a number of seconds
 CASES
 
 [ "$failures" -eq 0 ] && echo "kelpo-play: all cases pass"

@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.trace = [](void*, const std::string&) {};
     host.getUrl = [](void*, const std::string&, const std::string&) {};
     Player* player = NewPlayer(host);
+    // Endless scripts stop soon (and with them the movie's actions), whatever the movie asks.
+    SetScriptTimeLimit(player, 0.05);
     if (LoadMovieBytes(player, 0, data, size)) {
         RenderSink sink;
         sink.clear = Discard;

@@ -27,16 +27,22 @@ using namespace kelpo;
 
 const char kUsage[] =
     "usage: kelpo-play MOVIE --frames N [--input EVENTS.json] [--png OUT.png]\n"
+    "                  [--script-timeout SECONDS]\n"
     "Plays MOVIE for N frames without a window and prints its trace output.\n"
     "  --frames N      frames to run (the first frame counts as one)\n"
     "  --input FILE    scripted input: a JSON list of events, delivered after\n"
     "                  each frame up to the next {\"type\": \"Wait\"}\n"
     "  --png FILE      write the last frame as a PNG picture (Windows build)\n"
+    "  --script-timeout SECONDS\n"
+    "                  how long a script may run before it is stopped (the\n"
+    "                  movie's ScriptLimits, else 15); the movie's actions then\n"
+    "                  stop, and its frames go on\n"
     "The run ends early when the movie sends the FSCommand \"quit\".\n";
 
 struct Options {
     std::string movie, input, png;
     long frames = -1;
+    double scriptTimeout = 0;  // 0: the movie's
 };
 
 struct PendingLoad {
@@ -48,6 +54,7 @@ struct Session {
     std::string folder;  // the movie's folder, where relative addresses start
     bool quit = false;
     std::deque<PendingLoad> loads;
+    player::Player* player = nullptr;
 };
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -66,6 +73,14 @@ std::string FolderOf(const std::string& path) {
 void OnTrace(void*, const std::string& text) {
     for (char c : text) std::fputc(c == '\r' ? '\n' : c, stdout);
     std::fputc('\n', stdout);
+}
+
+// Nobody to ask: a script past its time stops, said on standard error.
+bool OnScriptTimeout(void* user, double) {
+    double limit = player::ScriptTimeLimit(static_cast<Session*>(user)->player);
+    std::fprintf(stderr, "kelpo-play: a script ran longer than %g second%s and was stopped\n",
+                 limit, limit == 1 ? "" : "s");
+    return true;
 }
 
 void OnFsCommand(void* user, const std::string& command, const std::string&) {
@@ -113,6 +128,15 @@ bool ParseFrames(const char* text, long& frames) {
     return true;
 }
 
+bool ParseSeconds(const char* text, double& seconds) {
+    errno = 0;
+    char* end = nullptr;
+    double n = std::strtod(text, &end);
+    if (errno || end == text || *end != '\0' || !(n > 0) || n > 1e6) return false;
+    seconds = n;
+    return true;
+}
+
 // Returns 0 to go on, else the exit status (after printing why).
 int ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -139,6 +163,16 @@ int ParseOptions(int argc, char** argv, Options& options) {
             const char* text = value("--input");
             if (!text) return 2;
             options.input = text;
+        } else if (arg == "--script-timeout") {
+            const char* text = value("--script-timeout");
+            if (!text) return 2;
+            if (!ParseSeconds(text, options.scriptTimeout)) {
+                std::fprintf(stderr,
+                             "kelpo-play: --script-timeout needs a number of seconds above 0, "
+                             "not \"%s\"\n",
+                             text);
+                return 2;
+            }
         } else if (arg == "--png") {
             const char* text = value("--png");
             if (!text) return 2;
@@ -203,7 +237,10 @@ int main(int argc, char** argv) {
     host.trace = OnTrace;
     host.fsCommand = OnFsCommand;
     host.getUrl = OnGetUrl;
+    host.scriptTimeout = OnScriptTimeout;
     player::Player* player = player::NewPlayer(host);
+    session.player = player;
+    player::SetScriptTimeLimit(player, options.scriptTimeout);
     int status = 0;
     if (options.frames > 0 && !player::LoadMovieBytes(player, 0, movie.data(), movie.size())) {
         std::fprintf(stderr, "kelpo-play: %s: the movie could not be read\n",

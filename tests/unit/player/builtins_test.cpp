@@ -73,11 +73,13 @@ TEST(BuiltinsTest, ArraySortAndSplice) {
 }
 
 TEST(BuiltinsTest, SortWithAnEndlessCompareFunctionEnds) {
-    // The compare function loops forever: the step budget ends the sort.
-    std::vector<std::string> traces = RunTraces(
+    // The compare function loops forever: the time limit ends the sort.
+    PlayerFixture fixture;
+    SetScriptTimeLimit(fixture.get(), kShortScriptSeconds);
+    fixture.Load(ScriptMovie(
         "defineFunction 'spin', end; loop: jump loop; end: " + ArrayInRegister("1, 2, 3", 3) +
-        "push 'spin'; getVariable; push 1, r:1, 'sort'; callMethod; trace");
-    EXPECT_TRUE(traces.empty());
+        "push 'spin'; getVariable; push 1, r:1, 'sort'; callMethod; trace"));
+    EXPECT_TRUE(fixture.recorded().traces.empty());
 }
 
 TEST(BuiltinsTest, TextNumbersAndMath) {

@@ -143,20 +143,28 @@ TEST(MalformedTest, BadActionByteCodeEndsOnlyItsBlock) {
 }
 
 TEST(MalformedTest, EndlessLoopsAndRecursionAreBounded) {
+    // Loops run out of time, which stops the movie's actions; recursion
+    // and the stack's size end only the request (a growing stack ends by
+    // either, as the machine is fast or slow).
+    enum Ending { kTimesOut, kEndsRequest, kEither };
     const struct {
         const char* name;
         const char* actions;
+        Ending ending;
     } cases[] = {
-        {"jump to itself", "top: jump top"},
+        {"jump to itself", "top: jump top", kTimesOut},
         {"growing string",
          "push 's', 'x'; setVariable; top: push 's', 's'; getVariable; pushDuplicate; stringAdd; "
-         "setVariable; jump top"},
-        {"growing stack", "top: push 1; jump top"},
+         "setVariable; jump top",
+         kTimesOut},
+        {"growing stack", "top: push 1; jump top", kEither},
         {"endless recursion",
-         "defineFunction 'f', end; push 0, 'f'; callFunction; end: push 0, 'f'; callFunction"},
-        {"objects without end", "top: push 'o', 0; initObject; setVariable; jump top"},
-        {"frame that calls itself", "push 1; call"},
-        {"goto back and forth", "top: push 2; gotoFrame2 0; push 1; gotoFrame2 0; jump top"},
+         "defineFunction 'f', end; push 0, 'f'; callFunction; end: push 0, 'f'; callFunction",
+         kEndsRequest},
+        {"objects without end", "top: push 'o', 0; initObject; setVariable; jump top", kTimesOut},
+        {"frame that calls itself", "push 1; call", kEndsRequest},
+        {"goto back and forth", "top: push 2; gotoFrame2 0; push 1; gotoFrame2 0; jump top",
+         kTimesOut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,9 +172,16 @@ TEST(MalformedTest, EndlessLoopsAndRecursionAreBounded) {
         movie.Actions(c.actions).Actions("push 'next block'; trace").ShowFrame();
         movie.Actions("push 'second frame'; trace").ShowFrame();
         PlayerFixture fixture;
+        SetScriptTimeLimit(fixture.get(), kShortScriptSeconds);
         ASSERT_TRUE(fixture.Load(movie.Bytes()));
-        EXPECT_EQ("next block", fixture.recorded().traces.at(0));
         Exercise(fixture.get());
+        const std::vector<std::string>& traces = fixture.recorded().traces;
+        if (c.ending == kTimesOut) {
+            EXPECT_TRUE(traces.empty());
+        } else if (c.ending == kEndsRequest) {
+            ASSERT_FALSE(traces.empty());
+            EXPECT_EQ("next block", traces.at(0));
+        }
     }
 }
 

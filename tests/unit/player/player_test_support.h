@@ -16,6 +16,9 @@ using namespace kelpo::movies;
 
 namespace kelpo::player::testing {
 
+// A script time limit for tests of endless scripts, so that they end soon.
+constexpr double kShortScriptSeconds = 0.05;
+
 struct Recorded {
     std::vector<std::pair<std::string, std::string>> fsCommands;
     std::vector<std::pair<std::string, std::string>> urls;
