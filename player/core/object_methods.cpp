@@ -68,11 +68,13 @@ Value AddProperty(Interpreter& in, const Value& self, std::vector<Value>& args) 
     Value getter = Arg(args, 1), setter = Arg(args, 2);
     if (name.empty() || !IsFunction(getter)) return Bool(false);
     if (!IsFunction(setter) && setter.type != ValueType::Null) return Bool(false);
-    // A watcher of the name hears of it, as of a set to undefined.
+    // A property made virtual keeps its value as the plain one; a watcher of
+    // the name hears of it, as of a set to undefined.
+    bool existed = o->members.Find(name) != nullptr;
     Value plain = o->watchers.empty() ? Undefined()
                                       : WatchedValue(in, o, self, name, Undefined());
     Property& p = o->members.Insert(name);
-    p.second = plain;
+    if (!existed || !o->watchers.empty()) p.second = plain;
     p.getter = getter.object;
     p.setter = IsFunction(setter) ? setter.object : nullptr;
     return Bool(true);

@@ -347,9 +347,17 @@ Value Watched(Interpreter& in, Object* o, const Value& receiver, const std::stri
             plain = true;
             return value;
         }
+        // The old value is the plain one, the object's or else its prototypes'
+        // (a getter is not asked).
         Value old;
         Property* p = o->members.Find(name);
-        if (p) old = p->second;  // a virtual property's plain value: its getter is not asked
+        int hops = 0;
+        for (Object* q = o; q && hops < kMaxProtoChain; q = q->proto, ++hops) {
+            if (Property* found = q == o ? p : q->members.Find(name)) {
+                old = found->second;
+                break;
+            }
+        }
         std::vector<Value> args = {String(o->watchers[i].name), old, value, o->watchers[i].userData};
         Value callback = o->watchers[i].callback;
         // Before version 7 the property rests as a plain value while its watcher runs.
