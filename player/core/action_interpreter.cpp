@@ -926,12 +926,32 @@ Value CallFunctionValue(Interpreter& in, const Value& function, const Value& sel
     return CallMethodValue(in, function, self, args, nullptr);
 }
 
+void RefreshSuper(Object* super) {
+    SuperBinding& binding = *super->superOf;
+    if (binding.depth > 0 && binding.thisValue.type == ValueType::Object) {
+        Object* home = binding.thisValue.object;
+        for (int i = 0; i < binding.depth && home; ++i) home = home->proto;
+        binding.home = home;
+    }
+    super->proto = binding.home ? binding.home->proto : nullptr;
+}
+
 Value SuperValue(Interpreter& in, CallFrame& frame) {
     if (!frame.superObject) {
         Object* super = NewObject(in.player);
         if (!super) return Undefined();
         super->className = "Super";
-        super->superOf = std::make_unique<SuperBinding>(SuperBinding{frame.thisValue, frame.home});
+        int depth = 0;
+        if (frame.thisValue.type == ValueType::Object && frame.home) {
+            int hops = 1;
+            for (Object* o = frame.thisValue.object->proto; o && hops <= 256; o = o->proto, ++hops)
+                if (o == frame.home) {
+                    depth = hops;
+                    break;
+                }
+        }
+        super->superOf =
+            std::make_unique<SuperBinding>(SuperBinding{frame.thisValue, frame.home, depth});
         super->proto = frame.home ? frame.home->proto : nullptr;
         frame.superObject = super;
     }
@@ -941,13 +961,23 @@ Value SuperValue(Interpreter& in, CallFrame& frame) {
 namespace {
 
 // super(...): the constructor the home prototype was extended from, on the same `this`.
-Value CallSuperConstructor(Interpreter& in, const SuperBinding& binding, std::vector<Value>& args) {
+Value CallSuperConstructor(Interpreter& in, Object* super, std::vector<Value>& args) {
+    RefreshSuper(super);
+    const SuperBinding& binding = *super->superOf;
     if (!binding.home) return Undefined();
     Value constructor = GetMemberValue(in, ObjectValue(binding.home), "__constructor__");
     if (constructor.type != ValueType::Object) return Undefined();
     Value prototype = GetMemberValue(in, constructor, "prototype");
     Object* home = prototype.type == ValueType::Object ? prototype.object : nullptr;
-    return CallMethodValue(in, constructor, binding.thisValue, args, home);
+    Value thisValue = binding.thisValue;
+    NativeFunction native = constructor.object->native;
+    if (!native) return CallMethodValue(in, constructor, thisValue, args, home);
+    // A built-in constructor makes `this` its kind of object, as `new` would.
+    bool constructing = in.constructing;
+    in.constructing = true;
+    Value result = native(in, thisValue, args);
+    in.constructing = constructing;
+    return result;
 }
 
 // Registers of a DefineFunction2 call in the order the flags preload them.
@@ -981,7 +1011,7 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
     }
     if (fn->superOf) {
         ++in.depth;
-        Value result = CallSuperConstructor(in, *fn->superOf, args);
+        Value result = CallSuperConstructor(in, fn, args);
         --in.depth;
         return result;
     }

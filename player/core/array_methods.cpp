@@ -62,8 +62,16 @@ void RemoveAll(Interpreter& in, const Value& self, int32_t length) {
 
 // Array(n) makes an array of length n (no elements) when n is a number;
 // anything else, and more than one argument, become the elements.
-Value MakeArray(Interpreter& in, const Value&, std::vector<Value>& args) {
-    Object* array = NewArray(in.player);
+Value MakeArray(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    // Constructing a subclass's object (super() in its constructor) makes that object the array.
+    Object* array = nullptr;
+    if (in.constructing && self.type == ValueType::Object && !self.object->isArray) {
+        array = self.object;
+        array->isArray = true;
+        array->className = "Array";
+    } else {
+        array = NewArray(in.player);
+    }
     if (!array) return Undefined();
     if (args.size() == 1 && args[0].type == ValueType::Number) {
         SetArrayLength(array, ToInt32(args[0].number));

@@ -49,11 +49,13 @@ Object* DatePrototype(Player& player) {
     return prototype->second.object;
 }
 
-Value ConstructDate(Interpreter& in, const Value&, std::vector<Value>& args) {
-    Object* date = NewObject(in.player);
+Value ConstructDate(Interpreter& in, const Value& self, std::vector<Value>& args) {
+    // `new Date` fills the object made for it (a subclass's too); a call makes one.
+    bool adopt = in.constructing && self.type == ValueType::Object;
+    Object* date = adopt ? self.object : NewObject(in.player);
     if (!date) return Undefined();
     date->className = "Date";
-    date->proto = DatePrototype(in.player);
+    if (!adopt) date->proto = DatePrototype(in.player);
     if (args.empty()) {
         date->time = std::floor(SystemTimeMs());
     } else if (args.size() == 1) {

@@ -70,7 +70,14 @@ struct Watcher {
 struct SuperBinding {
     Value thisValue;
     Object* home = nullptr;
+    // How many __proto__ links lead from `thisValue` to `home` (0: not on
+    // its chain). The home is found again this far up at each use, so a
+    // method that changes this.__proto__ reaches the new chain's constructor.
+    int depth = 0;
 };
+
+// Finds a super object's home again and points its prototype above it.
+void RefreshSuper(Object* super);
 
 struct Object {
     explicit Object(bool caseSensitive) : members(caseSensitive) {}

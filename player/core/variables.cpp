@@ -104,6 +104,7 @@ bool ObjectMember(Interpreter& in, Object* o, const std::string& name, Value* ou
                   const Value& receiver) {
     if (SameName(name, "__proto__", in.player.caseSensitive) && o && !o->members.count(name)) {
         // `super` stands for the prototype above its home: its __proto__ is that one's.
+        if (o->superOf) RefreshSuper(o);
         Object* proto = o->superOf ? (o->proto ? o->proto->proto : nullptr) : o->proto;
         if (out) *out = proto ? ObjectValue(proto) : Undefined();
         return proto != nullptr;
@@ -461,6 +462,7 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
         }
         case ValueType::Object: {
             // `super` looks above its home for the `this` it keeps.
+            if (object.object->superOf) RefreshSuper(object.object);
             const Value& receiver =
                 object.object->superOf ? object.object->superOf->thisValue : object;
             if (ObjectMember(in, object.object, name, &value, receiver)) return value;
@@ -488,7 +490,10 @@ Value GetMethodValue(Interpreter& in, const Value& object, const std::string& na
     Value receiver = object;
     if (object.type == ValueType::Object) {
         start = object.object;
-        if (start->superOf) receiver = start->superOf->thisValue;
+        if (start->superOf) {
+            RefreshSuper(start);
+            receiver = start->superOf->thisValue;
+        }
     } else if (object.type == ValueType::Clip) {
         Instance* clip = ClipOf(in.player, object);
         if (clip && clip->variables && OwnMember(in, clip->variables.get(), name, nullptr))
