@@ -8,6 +8,7 @@
 
 #include "player/core/action_operators.h"
 #include "player/core/builtins.h"
+#include "player/core/clip_classes.h"
 #include "player/core/display_list.h"
 #include "player/core/targets.h"
 
@@ -208,6 +209,7 @@ void InstallBuiltins(Player& player) {
     InstallKeyAndMouse(player, global);
     InstallDate(player, global);
     InstallObjectMethods(player, global);
+    InstallClipClasses(player, global);
     InstallGlobalClasses(player, global);
 }
 
