@@ -731,7 +731,14 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Push(in, frame, ObjectValue(object));
                 break;
             }
-            case kActionTypeOf: Push(in, frame, String(TypeName(Pop(frame)))); break;
+            case kActionTypeOf: {
+                Value v = Pop(frame);
+                // A button is an object, not a movie clip.
+                Instance* named = v.type == ValueType::Clip ? ClipOf(player, v) : nullptr;
+                bool button = named && named->kind == InstanceKind::Button;
+                Push(in, frame, String(button ? "object" : TypeName(v)));
+                break;
+            }
             case kActionTargetPath: {
                 Instance* clip = ClipOf(player, Pop(frame));
                 Push(in, frame, clip ? String(DotPath(*clip)) : Undefined());

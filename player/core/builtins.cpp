@@ -209,8 +209,8 @@ void InstallBuiltins(Player& player) {
     InstallKeyAndMouse(player, global);
     InstallDate(player, global);
     InstallObjectMethods(player, global);
-    InstallClipClasses(player, global);
     InstallGlobalClasses(player, global);
+    InstallClipClasses(player, global);
 }
 
 }  // namespace kelpo::player

@@ -59,11 +59,26 @@ void MarkMadeBy(Interpreter& in, Object* variables, Object* constructor) {
     }
 }
 
+// The prototype of _global.Button, as it is now.
+Object* ButtonPrototype(Player& player) {
+    const Property* button = player.global ? player.global->members.Find("Button") : nullptr;
+    if (!button || button->second.type != ValueType::Object) return player.objectPrototype;
+    const Property* prototype = button->second.object->members.Find("prototype");
+    return prototype && prototype->second.type == ValueType::Object ? prototype->second.object
+                                                                    : player.objectPrototype;
+}
+
 }  // namespace
 
 std::unique_ptr<Object> NewClipVariables(Player& player) {
     auto variables = std::make_unique<Object>(player.caseSensitive);
     variables->proto = player.clipPrototype;
+    return variables;
+}
+
+std::unique_ptr<Object> NewButtonVariables(Player& player) {
+    auto variables = std::make_unique<Object>(player.caseSensitive);
+    variables->proto = ButtonPrototype(player);
     return variables;
 }
 
@@ -128,6 +143,11 @@ void InstallClipClasses(Player& player, Object* global) {
     const Property* object = global ? global->members.Find("Object") : nullptr;
     if (!object || object->second.type != ValueType::Object) return;
     Method(player, object->second.object, "registerClass", RegisterClass);
+    for (Object* prototype : {player.clipPrototype, ButtonPrototype(player)}) {
+        if (!prototype || prototype == player.objectPrototype) continue;
+        Hidden(prototype, "enabled", Bool(true));
+        Hidden(prototype, "useHandCursor", Bool(true));
+    }
 }
 
 }  // namespace kelpo::player

@@ -12,6 +12,8 @@ namespace kelpo::player {
 
 // The variables of a new sprite or level: MovieClip.prototype is their prototype.
 std::unique_ptr<Object> NewClipVariables(Player& player);
+// The variables of a new button: Button.prototype is their prototype.
+std::unique_ptr<Object> NewButtonVariables(Player& player);
 // Where a clip's inherited members come from: its variables' prototype;
 // instances without variables (buttons, text fields) answer MovieClip.prototype.
 Object* ClipPrototype(const Player& player, const Instance& clip);
@@ -25,7 +27,9 @@ Object* RegisteredClass(Player& player, const Instance& clip);
 void ConstructClip(Interpreter& in, Instance& clip, const Value& initObject = Value());
 // A thrown value that no handler took is reported as the original does, and dropped.
 void ReportUncaught(Interpreter& in);
-// Object.registerClass (installed on the Object constructor of `global`).
+// Object.registerClass (installed on the Object constructor of `global`),
+// and what clips and buttons inherit about acting as buttons (enabled,
+// useHandCursor), after the global classes.
 void InstallClipClasses(Player& player, Object* global);
 
 }  // namespace kelpo::player

@@ -112,6 +112,7 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
         case CharacterKind::Button:
             instance->kind = InstanceKind::Button;
             instance->button = character.button;
+            instance->variables = NewButtonVariables(player);
             break;
         case CharacterKind::Morph:
             instance->kind = InstanceKind::Shape;
