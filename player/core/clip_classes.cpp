@@ -86,6 +86,19 @@ Object* ClipPrototype(const Player& player, const Instance& clip) {
     return clip.variables ? clip.variables->proto : player.clipPrototype;
 }
 
+bool MayTakeClass(const Instance& clip) {
+    return clip.kind == InstanceKind::Sprite && clip.movie &&
+           clip.movie->exportNames.count(clip.character) > 0;
+}
+
+bool NeedsConstruction(const Player& player, const Instance& clip) {
+    if (MayTakeClass(clip) || HasClipMember(player, clip, "onConstruct")) return true;
+    if (clip.clipActions)
+        for (const ClipAction& action : *clip.clipActions)
+            if (action.events & (kClipConstruct | kClipInitialize)) return true;
+    return false;
+}
+
 Object* RegisteredClass(Player& player, const Instance& clip) {
     if (player.registeredClasses.empty() || clip.kind != InstanceKind::Sprite || !clip.movie)
         return nullptr;

@@ -17,6 +17,11 @@ std::unique_ptr<Object> NewButtonVariables(Player& player);
 // Where a clip's inherited members come from: its variables' prototype;
 // instances without variables (buttons, text fields) answer MovieClip.prototype.
 Object* ClipPrototype(const Player& player, const Instance& clip);
+// Whether a class may be registered to the clip's symbol: it was exported.
+bool MayTakeClass(const Instance& clip);
+// Whether constructing the clip does anything now or may once its class is
+// registered; the timeline queues the construction of only those.
+bool NeedsConstruction(const Player& player, const Instance& clip);
 // The constructor registered to a library symbol the clip was made from, or null.
 Object* RegisteredClass(Player& player, const Instance& clip);
 // Constructs a sprite: its registered class's prototype becomes its own,

@@ -73,7 +73,8 @@ void QueueClipEvent(Player& player, Instance& clip, uint32_t event, int key) {
     if (!handler || !clip.variables) return;
     // A load handler may come with the clip's class, which its construction
     // (queued ahead of this) gives it; others must be there now.
-    if (event == kClipLoad || HasClipMember(player, clip, handler))
+    bool mayCome = event == kClipLoad && MayTakeClass(clip);
+    if (mayCome || HasClipMember(player, clip, handler))
         player.queue.push_back(QueuedActions{&clip, ActionBlock{}, handler, unloading});
 }
 

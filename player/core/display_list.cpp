@@ -143,7 +143,8 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
     clip.children[place.depth] = std::move(instance);
     player.displayChanged = true;
     if (placed->kind == InstanceKind::Sprite) {
-        if (!byScript && player.initQueue.size() < kMaxQueuedBlocks) {
+        if (!byScript && NeedsConstruction(player, *placed) &&
+            player.initQueue.size() < kMaxQueuedBlocks) {
             QueuedActions construct{placed, ActionBlock{}};
             construct.construct = true;
             player.initQueue.push_back(construct);

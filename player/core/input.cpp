@@ -8,7 +8,8 @@
 // button with frames labelled _up, _over and _down shows the state's.
 // Buttons tracked as menus take a press over from the one held. A press
 // away from buttons gives the focus to the text field under it. Presses
-// and releases are also clip events for every clip.
+// and releases are also clip events for every clip, which hear of them
+// before the button under the pointer.
 #include "player/core/input.h"
 
 #include "player/core/action_operators.h"
@@ -218,6 +219,8 @@ bool TrackMouse(Player& player, double x, double y) {
 void PressMouse(Player& player, double x, double y) {
     TrackMouse(player, x, y);
     player.mouseIsDown = true;
+    // Clips hear of the press before a button takes it.
+    BroadcastClipEvent(player, kClipMouseDown);
     Instance* hit = player.buttonUnderMouse;
     if (hit && hit->buttonState == ButtonState::OverUp)
         PressButton(player, *hit, ButtonState::OverDown, kOverUpToOverDown);
@@ -225,12 +228,12 @@ void PressMouse(Player& player, double x, double y) {
         player.focusedField = nullptr;
     else
         FocusTextFieldAt(player, x, y);
-    BroadcastClipEvent(player, kClipMouseDown);
 }
 
 void ReleaseMouse(Player& player, double x, double y) {
     TrackMouse(player, x, y);
     player.mouseIsDown = false;
+    BroadcastClipEvent(player, kClipMouseUp);
     if (Instance* pressed = player.pressedButton) {
         player.pressedButton = nullptr;
         if (pressed->buttonState == ButtonState::OverDown)
@@ -239,7 +242,6 @@ void ReleaseMouse(Player& player, double x, double y) {
             ChangeButtonState(player, *pressed, ButtonState::Idle, kOutDownToIdle);
     }
     TrackMouse(player, x, y);
-    BroadcastClipEvent(player, kClipMouseUp);
 }
 
 }  // namespace kelpo::player
