@@ -115,7 +115,7 @@ Object* RegisteredClass(Player& player, const Instance& clip) {
 
 void ConstructClip(Interpreter& in, Instance& clip, const Value& initObject) {
     if (clip.removed || !clip.variables || in.aborted) return;
-    if (in.depth >= kMaxCallDepth) {
+    if (CallTooDeep(in)) {
         in.aborted = true;
         return;
     }
