@@ -9,6 +9,8 @@
 
 #include "player/core/action_codes.h"
 #include "player/core/bit_reader.h"
+#include "player/core/clip_classes.h"
+#include "player/core/clip_events.h"
 #include "player/core/display_list.h"
 #include "player/core/action_operators.h"
 #include "player/core/array_elements.h"
@@ -189,7 +191,9 @@ bool InheritsFrom(Interpreter& in, const Value& object, const Value& constructor
     if (object.type != ValueType::Object && object.type != ValueType::Clip) return false;
     Value prototype = GetMemberValue(in, constructor, "prototype");
     if (prototype.type != ValueType::Object) return false;
-    Object* start = object.type == ValueType::Object ? object.object->proto : in.player.clipPrototype;
+    Object* start = nullptr;
+    if (object.type == ValueType::Object) start = object.object->proto;
+    else if (Instance* clip = ClipOf(in.player, object)) start = ClipPrototype(in.player, *clip);
     int hops = 0;
     for (Object* o = start; o && hops < 256; o = o->proto, ++hops) {
         if (o == prototype.object) return true;
@@ -727,7 +731,14 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Push(in, frame, ObjectValue(object));
                 break;
             }
-            case kActionTypeOf: Push(in, frame, String(TypeName(Pop(frame)))); break;
+            case kActionTypeOf: {
+                Value v = Pop(frame);
+                // A button is an object, not a movie clip.
+                Instance* named = v.type == ValueType::Clip ? ClipOf(player, v) : nullptr;
+                bool button = named && named->kind == InstanceKind::Button;
+                Push(in, frame, String(button ? "object" : TypeName(v)));
+                break;
+            }
             case kActionTargetPath: {
                 Instance* clip = ClipOf(player, Pop(frame));
                 Push(in, frame, clip ? String(DotPath(*clip)) : Undefined());
@@ -1030,7 +1041,10 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
     Instance* clip = FunctionBaseClip(player, script, self);
     CallFrame frame = FrameOn(clip);
     frame.thisValue = self;
-    frame.home = home ? home : (self.type == ValueType::Object ? self.object->proto : nullptr);
+    frame.home = home;
+    if (!frame.home && self.type == ValueType::Object) frame.home = self.object->proto;
+    if (!frame.home && self.type == ValueType::Clip)
+        if (Instance* selfClip = ClipOf(player, self)) frame.home = ClipPrototype(player, *selfClip);
     frame.constants = script.constants;
     frame.locals = NewObject(player);
     if (!frame.locals) return Undefined();
@@ -1122,17 +1136,15 @@ void RunQueuedItem(Player& player, const QueuedActions& item) {
     Instance* clip = item.clip;
     if (!clip || (clip->removed && !item.unloading)) return;
     Interpreter in{player};
-    if (item.handler) {
-        if (!clip->variables) return;
-        auto found = clip->variables->members.find(item.handler);
-        if (found == clip->variables->members.end()) return;
-        Value function = found->second;
-        std::vector<Value> args;
-        CallFunctionValue(in, function, ClipReference(*clip), args);
-        return;
+    if (item.construct) {
+        ConstructClip(in, *clip);
+    } else if (item.handler) {
+        CallClipHandler(in, *clip, item.handler);
+    } else {
+        CallFrame frame = FrameOn(clip);
+        ExecuteBlock(in, frame, item.block);
+        ReportUncaught(in);
     }
-    CallFrame frame = FrameOn(clip);
-    ExecuteBlock(in, frame, item.block);
 }
 
 }  // namespace

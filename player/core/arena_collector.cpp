@@ -1,5 +1,6 @@
 // The object arena and its collector: mark from _global, the built-in
-// prototypes and every instance's variables; sweep what was not reached.
+// prototypes, the registered classes and every instance's variables; sweep
+// what was not reached.
 #include <chrono>
 
 #include "player/core/player_state.h"
@@ -71,6 +72,7 @@ void CollectGarbage(Player& player) {
                          player.functionPrototype, player.stringPrototype, player.clipPrototype,
                          player.numberPrototype, player.booleanPrototype})
         MarkObject(root, pending);
+    for (const auto& [name, constructor] : player.registeredClasses) MarkObject(constructor, pending);
     for (const ScriptTimer& timer : player.timers) {
         MarkValue(timer.function, pending);
         MarkValue(timer.object, pending);

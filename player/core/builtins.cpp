@@ -8,6 +8,7 @@
 
 #include "player/core/action_operators.h"
 #include "player/core/builtins.h"
+#include "player/core/clip_classes.h"
 #include "player/core/display_list.h"
 #include "player/core/targets.h"
 
@@ -209,6 +210,7 @@ void InstallBuiltins(Player& player) {
     InstallDate(player, global);
     InstallObjectMethods(player, global);
     InstallGlobalClasses(player, global);
+    InstallClipClasses(player, global);
 }
 
 }  // namespace kelpo::player

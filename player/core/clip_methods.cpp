@@ -8,6 +8,7 @@
 
 #include "player/core/action_operators.h"
 #include "player/core/builtins.h"
+#include "player/core/clip_classes.h"
 #include "player/core/display_list.h"
 #include "player/core/geometry.h"
 #include "player/core/properties.h"
@@ -148,7 +149,7 @@ Value ClipGetNextHighestDepth(Interpreter& in, const Value& self, std::vector<Va
 }
 
 // duplicateMovieClip(name, depth[, initObject]): the copy takes the
-// placement, not the variables; the init object's members are set on it.
+// placement, not the variables; it is constructed with the init object.
 Value ClipDuplicate(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Instance* clip = SelfClip(in, self);
     if (!clip || args.size() < 2) return Undefined();
@@ -157,9 +158,7 @@ Value ClipDuplicate(Interpreter& in, const Value& self, std::vector<Value>& args
     if (!std::isfinite(depth)) return Undefined();
     Instance* copy = DuplicateClip(in.player, *clip, name, InternalDepth(depth));
     if (!copy) return Undefined();
-    Value init = Arg(args, 2);
-    if (init.type == ValueType::Object && copy->variables)
-        for (const Property& p : init.object->members) copy->variables->members[p.first] = p.second;
+    ConstructClip(in, *copy, Arg(args, 2));
     return ClipReference(*copy);
 }
 
@@ -178,7 +177,9 @@ Value ClipCreateEmptyMovieClip(Interpreter& in, const Value& self, std::vector<V
     double depth = NumberArg(in, args, 1);
     if (!std::isfinite(depth)) return Undefined();
     Instance* made = MakeEmptyClip(in.player, *clip, name, InternalDepth(depth));
-    return made ? ClipReference(*made) : Undefined();
+    if (!made) return Undefined();
+    ConstructClip(in, *made);
+    return ClipReference(*made);
 }
 
 // attachMovie(exportName, newName, depth[, initObject]).
@@ -202,9 +203,7 @@ Value ClipAttachMovie(Interpreter& in, const Value& self, std::vector<Value>& ar
     Instance* made =
         AttachClip(in.player, *clip, found->second, name, InternalDepth(depth));
     if (!made) return Undefined();
-    Value init = Arg(args, 3);
-    if (init.type == ValueType::Object && made->variables)
-        for (const Property& p : init.object->members) made->variables->members[p.first] = p.second;
+    ConstructClip(in, *made, Arg(args, 3));
     return ClipReference(*made);
 }
 

@@ -4,6 +4,7 @@
 // there (same depth and character), so their variables survive.
 #include "player/core/display_list.h"
 
+#include "player/core/clip_classes.h"
 #include "player/core/clip_events.h"
 #include "player/core/action_interpreter.h"
 #include "player/core/shape_builder.h"
@@ -35,14 +36,14 @@ void MarkRemoved(Player& player, Instance& clip, bool queueUnload) {
     for (auto& [depth, child] : clip.children) MarkRemoved(player, *child, queueUnload);
 }
 
-bool HasUnloadHandler(const Instance& clip) {
+bool HasUnloadHandler(const Player& player, const Instance& clip) {
     if (clip.unloading) return false;  // its handlers are already queued
     if (clip.clipActions)
         for (const ClipAction& action : *clip.clipActions)
             if (action.events & kClipUnload) return true;
-    if (clip.variables && clip.variables->members.count("onUnload")) return true;
+    if (HasClipMember(player, clip, "onUnload")) return true;
     for (auto& [depth, child] : clip.children)
-        if (HasUnloadHandler(*child)) return true;
+        if (HasUnloadHandler(player, *child)) return true;
     return false;
 }
 
@@ -59,7 +60,7 @@ void RemoveAtDepth(Player& player, Instance& clip, int depth) {
     if (found == clip.children.end()) return;
     player.displayChanged = true;
     int away = -1 - depth;
-    if (depth >= 0 && HasUnloadHandler(*found->second) && !clip.children.count(away)) {
+    if (depth >= 0 && HasUnloadHandler(player, *found->second) && !clip.children.count(away)) {
         std::unique_ptr<Instance> moving = std::move(found->second);
         clip.children.erase(found);
         moving->depth = away;
@@ -83,8 +84,10 @@ void SetRatio(Instance& instance, uint16_t ratio) {
     instance.shape = std::make_shared<ShapeDefinition>(MorphAt(*instance.morph, ratio));
 }
 
+// A sprite the timeline places is constructed from the queue of init
+// actions; one a script places (`byScript`) is constructed by that script.
 Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& place,
-                         const std::string& keptName) {
+                         const std::string& keptName, bool byScript = false) {
     if (!clip.movie) return nullptr;
     auto found = clip.movie->characters.find(place.character);
     if (found == clip.movie->characters.end()) return nullptr;
@@ -109,6 +112,7 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
         case CharacterKind::Button:
             instance->kind = InstanceKind::Button;
             instance->button = character.button;
+            instance->variables = NewButtonVariables(player);
             break;
         case CharacterKind::Morph:
             instance->kind = InstanceKind::Shape;
@@ -118,7 +122,7 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
         case CharacterKind::Sprite:
             instance->kind = InstanceKind::Sprite;
             instance->timeline = character.sprite;
-            instance->variables = std::make_unique<Object>(player.caseSensitive);
+            instance->variables = NewClipVariables(player);
             instance->clipActions = place.clipActions;
             break;
         case CharacterKind::EditText:
@@ -139,6 +143,12 @@ Instance* PlaceCharacter(Player& player, Instance& clip, const PlaceOperation& p
     clip.children[place.depth] = std::move(instance);
     player.displayChanged = true;
     if (placed->kind == InstanceKind::Sprite) {
+        if (!byScript && NeedsConstruction(player, *placed) &&
+            player.initQueue.size() < kMaxQueuedBlocks) {
+            QueuedActions construct{placed, ActionBlock{}};
+            construct.construct = true;
+            player.initQueue.push_back(construct);
+        }
         QueueClipEvent(player, *placed, kClipLoad);
         EnterFirstFrame(player, *placed);
     }
@@ -442,7 +452,7 @@ Instance* MakeLevel(Player& player, int level, std::shared_ptr<const MovieDefini
     instance->kind = InstanceKind::Level;
     instance->level = level;
     instance->name = "_level" + std::to_string(level);
-    instance->variables = std::make_unique<Object>(player.caseSensitive);
+    instance->variables = NewClipVariables(player);
     instance->movie = movie;
     if (movie) instance->timeline = std::shared_ptr<const TimelineDefinition>(movie, &movie->root);
     Instance* made = instance.get();
@@ -500,7 +510,7 @@ Instance* DuplicateClip(Player& player, Instance& clip, const std::string& name,
     place.name = name;
     place.clipActions = clip.clipActions;
     Instance& parent = *clip.parent;
-    Instance* copy = PlaceCharacter(player, parent, place, "");
+    Instance* copy = PlaceCharacter(player, parent, place, "", true);
     if (copy) {
         copy->visible = clip.visible;
         copy->dynamic = true;
@@ -556,7 +566,7 @@ Instance* MakeEmptyClip(Player& player, Instance& parent, const std::string& nam
     instance->movie = parent.movie;
     instance->kind = InstanceKind::Sprite;
     instance->timeline = kEmptyTimeline;
-    instance->variables = std::make_unique<Object>(player.caseSensitive);
+    instance->variables = NewClipVariables(player);
     instance->name = name;
     instance->dynamic = true;
     RemoveAtDepth(player, parent, depth);
@@ -579,7 +589,7 @@ Instance* AttachClip(Player& player, Instance& parent, uint16_t character, const
     place.character = character;
     place.hasName = true;
     place.name = name;
-    Instance* made = PlaceCharacter(player, parent, place, "");
+    Instance* made = PlaceCharacter(player, parent, place, "", true);
     if (made) made->dynamic = true;
     return made;
 }

@@ -41,7 +41,16 @@ enum ClipEvent : uint32_t {
     kClipKeyDown = 0x40,
     kClipKeyUp = 0x80,
     kClipData = 0x100,
+    kClipInitialize = 0x200,
+    kClipPress = 0x400,
+    kClipRelease = 0x800,
+    kClipReleaseOutside = 0x1000,
+    kClipRollOver = 0x2000,
+    kClipRollOut = 0x4000,
+    kClipDragOver = 0x8000,
+    kClipDragOut = 0x10000,
     kClipKeyPress = 0x20000,
+    kClipConstruct = 0x40000,
 };
 
 // One clip action record: the events that run `actions` on the placed clip
@@ -256,6 +265,8 @@ struct MovieDefinition {
     std::map<uint16_t, Character> characters;
     // ExportAssets: names scripts attach by (attachMovie), to character ids.
     std::map<std::string, uint16_t> exports;
+    // The same names by character: the symbols a class may be registered to.
+    std::multimap<uint16_t, std::string> exportNames;
     // The frame (from 0) of the main timeline whose ExportAssets named each:
     // a name is attached by only once its level has entered that frame.
     std::map<std::string, int> exportFrames;

@@ -317,6 +317,7 @@ bool ReadTag(TagLoop& loop, uint16_t code, ByteReader& body, size_t bodyOffset,
                 std::string name = ReadString(body);
                 if (body.failed || name.empty()) continue;
                 movie.exports[name] = id;
+                movie.exportNames.emplace(id, name);
                 movie.exportFrames[name] = static_cast<int>(timeline.frames.size());
             }
             break;

@@ -51,7 +51,7 @@ Value IsPropertyEnumerable(Interpreter& in, const Value& self, std::vector<Value
 
 Value IsPrototypeOf(Interpreter& in, const Value& self, std::vector<Value>& args) {
     Object* prototype = HolderOf(in, self);
-    Object* o = ObjectOf(Arg(args, 0));
+    Object* o = HolderOf(in, Arg(args, 0));  // a clip's prototype is its variables'
     if (!prototype || !o) return Bool(false);
     int hops = 0;
     for (Object* p = o->proto; p && hops < 256; p = p->proto, ++hops)

@@ -335,9 +335,13 @@ void SetFlashVars(Player* player, const std::string& flashVars) {
 bool MouseMove(Player* player, double x, double y) {
     if (!player) return false;
     Operation op(*player);
+    // Only a move that changes the position is an event for scripts.
+    bool moved = x != player->mouseX || y != player->mouseY;
     bool overButton = TrackMouse(*player, x, y);
-    BroadcastClipEvent(*player, kClipMouseMove);
-    NotifyListeners(*player, "Mouse", "onMouseMove");
+    if (moved) {
+        BroadcastClipEvent(*player, kClipMouseMove);
+        NotifyListeners(*player, "Mouse", "onMouseMove");
+    }
     return overButton;
 }
 

@@ -103,6 +103,9 @@ struct QueuedActions {
     // ("onEnterFrame"), called with the clip as `this`.
     const char* handler = nullptr;
     bool unloading = false;  // runs although the clip was removed (its unload event)
+    // Instead of the block: the clip's construction (its class, its
+    // construct and initialize events), for a clip the timeline placed.
+    bool construct = false;
 };
 
 // A function that setInterval or setTimeout made wait: called with `args`,
@@ -132,6 +135,8 @@ struct Player {
     std::vector<QueuedActions> initQueue;
     uint64_t nextSerial = 1;  // for Instance::serial
     std::set<std::pair<const void*, size_t>> initActionsRun;
+    // Object.registerClass: export names and the constructors registered to them.
+    std::vector<std::pair<std::string, Object*>> registeredClasses;
     int operationDepth = 0;
     ScriptLimits limits;
     bool displayChanged = false;  // something drawn changed: the host is asked to repaint

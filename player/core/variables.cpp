@@ -6,6 +6,7 @@
 #include "player/core/action_interpreter.h"
 #include "player/core/action_operators.h"
 #include "player/core/array_elements.h"
+#include "player/core/clip_classes.h"
 #include "player/core/properties.h"
 #include "player/core/targets.h"
 #include "player/core/utf16_text.h"
@@ -172,7 +173,7 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
         if (property >= 0) return GetProperty(player, *clip, property);
         if (Instance* child = FindChild(player, *clip, name)) return InstanceValue(*child);
         // The timeline is an object too: its prototypes' members are names in its scope.
-        if (ObjectMember(in, player.clipPrototype, name, &value, ClipRef(*clip))) return value;
+        if (ObjectMember(in, ClipPrototype(player, *clip), name, &value, ClipRef(*clip))) return value;
     }
     if (OwnMember(in, player.global, name, &value)) return value;
     if (found) *found = false;
@@ -445,6 +446,11 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
             if (property >= 0) return GetProperty(player, *clip, property);
             if (clip->variables && OwnMember(in, clip->variables.get(), name, &value, object))
                 return value;
+            Object* prototype = ClipPrototype(player, *clip);
+            if (clip->variables && SameName(name, "__proto__", player.caseSensitive)) {
+                if (found) *found = prototype != nullptr;
+                return prototype ? ObjectValue(prototype) : Undefined();
+            }
             if (Instance* child = FindChild(player, *clip, name)) return InstanceValue(*child);
             if (SameName(name, "_parent", false) && clip->parent && !clip->removed)
                 return ClipRef(*clip->parent);
@@ -455,9 +461,10 @@ Value GetMemberValue(Interpreter& in, const Value& object, const std::string& na
             if (ParseLevelName(name, level)) {
                 if (Instance* root = RootOf(player, level)) return ClipRef(*root);
             }
-            if (ObjectMember(in, player.clipPrototype, name, &value, object)) return value;
-            if (resolve && player.clipPrototype && Resolve(in, player.clipPrototype, object, name, value))
-                return value;
+            if (ObjectMember(in, prototype, name, &value, object)) return value;
+            // The clip's own __resolve, or an inherited one.
+            Object* resolving = clip->variables ? clip->variables.get() : prototype;
+            if (resolve && resolving && Resolve(in, resolving, object, name, value)) return value;
             break;
         }
         case ValueType::Object: {
@@ -498,7 +505,7 @@ Value GetMethodValue(Interpreter& in, const Value& object, const std::string& na
         Instance* clip = ClipOf(in.player, object);
         if (clip && clip->variables && OwnMember(in, clip->variables.get(), name, nullptr))
             return GetMemberValue(in, object, name);
-        start = in.player.clipPrototype;
+        start = clip ? ClipPrototype(in.player, *clip) : nullptr;
     }
     if (start && !(object.type == ValueType::Clip && name.size() && name[0] == '_')) {
         int hops = 0;
@@ -525,7 +532,7 @@ void SetMemberValue(Interpreter& in, const Value& object, const std::string& nam
         if (property >= 0) {
             SetProperty(player, *clip, property, value);
         } else if (clip->variables) {
-            SetOnObject(in, clip->variables.get(), player.clipPrototype, object, name, value);
+            SetOnObject(in, clip->variables.get(), clip->variables->proto, object, name, value);
         }
         return;
     }
@@ -658,7 +665,7 @@ std::vector<std::string> MemberNames(Interpreter& in, const Value& object) {
         Instance* clip = ClipOf(in.player, object);
         if (!clip) return names;
         holder = clip->variables.get();
-        chain = in.player.clipPrototype;
+        chain = ClipPrototype(in.player, *clip);
         for (auto& [depth, child] : clip->children)
             if (child->kind != InstanceKind::Shape) names.push_back(child->name);
     }
