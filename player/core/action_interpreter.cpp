@@ -890,6 +890,7 @@ void ExecuteBlock(Interpreter& in, CallFrame& frame, const ActionBlock& block) {
                 Instance* clip = ScopeClip(frame);
                 function->clipPath = clip ? DotPath(*clip) : "";
                 function->closure = frame.locals;
+                frame.localsCaptured = frame.locals != nullptr;
                 Object* fn = MakeFunctionObject(in);
                 if (fn) fn->function = std::move(function);
                 if (name.empty())
@@ -1084,6 +1085,12 @@ Value CallMethodValue(Interpreter& in, const Value& function, const Value& self,
     ExecuteBlock(in, frame, code);
     --in.depth;
     in.scriptConstructing = outerConstructing;
+    // What only this call could reach goes back to the arena at once.
+    if (!frame.localsCaptured) {
+        bool argumentsKept = frame.argumentsNamed || (script.second && (script.flags & 0x04));
+        if (!argumentsKept) ReleaseObject(player, arguments);
+        ReleaseObject(player, frame.locals);
+    }
     return frame.result;
 }
 

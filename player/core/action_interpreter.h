@@ -54,6 +54,10 @@ struct CallFrame {
     bool thisByName = true;
     bool superByName = false;
     Object* superObject = nullptr;  // made at the first use of `super`
+    // Whether a function defined here holds the locals as its closure, and
+    // whether the code named `arguments`: else both die with the call.
+    bool localsCaptured = false;
+    bool argumentsNamed = false;
 };
 
 struct Interpreter {

@@ -56,9 +56,19 @@ void UnmarkInstance(const Instance& instance) {
 }  // namespace
 
 Object* NewObject(Player& player) {
+    if (!player.spareObjects.empty()) {
+        Object* reused = player.spareObjects.back();
+        player.spareObjects.pop_back();
+        *reused = Object(player.caseSensitive);
+        return reused;
+    }
     if (player.objects.size() >= kMaxObjects) return nullptr;
     player.objects.push_back(std::make_unique<Object>(player.caseSensitive));
     return player.objects.back().get();
+}
+
+void ReleaseObject(Player& player, Object* object) {
+    if (object) player.spareObjects.push_back(object);
 }
 
 Instance* RootOf(Player& player, int level) {
@@ -67,6 +77,7 @@ Instance* RootOf(Player& player, int level) {
 }
 
 void CollectGarbage(Player& player) {
+    player.spareObjects.clear();  // unreachable: swept below with the rest
     std::vector<Object*> pending;
     for (Object* root : {player.global, player.objectPrototype, player.arrayPrototype,
                          player.functionPrototype, player.stringPrototype, player.clipPrototype,

@@ -128,6 +128,10 @@ struct Player {
     PlayerHost host;
     std::map<int, std::unique_ptr<Instance>> levels;
     std::vector<std::unique_ptr<Object>> objects;
+    // Objects a finished call proved unreachable (its activation and arguments
+    // when nothing captured them): NewObject hands them out again, so a loop
+    // of calls within one script run does not fill the arena.
+    std::vector<Object*> spareObjects;
     std::vector<std::unique_ptr<Instance>> graveyard;
     std::vector<Instance*> unloading;  // removed once the queued actions have run
     std::vector<QueuedActions> queue;
@@ -183,6 +187,8 @@ struct Player {
 };
 
 Object* NewObject(Player& player);  // null when the arena is full
+// Gives back an object nothing can reach any more, for NewObject to reuse.
+void ReleaseObject(Player& player, Object* object);
 Instance* RootOf(Player& player, int level);
 // Frees the objects nothing reaches. Only between outside calls, when no
 // script runs, so every live value is reachable from the roots.

@@ -137,6 +137,8 @@ Value LookupPlain(Interpreter& in, CallFrame& frame, const std::string& name, bo
         value = GetMemberValue(in, scope->object, name, &has);
         if (has) return value;
     }
+    if (frame.locals && SameName(name, "arguments", player.caseSensitive))
+        frame.argumentsNamed = true;  // the arguments object may outlive the call now
     for (Object* s = frame.locals; s; s = s->scopeParent)
         if (OwnMember(in, s, name, &value)) return value;
     Instance* clip = ScopeClip(frame);

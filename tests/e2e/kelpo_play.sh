@@ -55,6 +55,21 @@ done: push 'i'; getVariable; trace" -o "$work/long.swf"
 out=$("$play" "$work/long.swf" --frames 1 2> "$work/err.txt")
 [ "$out" = "100000" ] && [ ! -s "$work/err.txt" ] || fail "long.swf gave: $out $(cat "$work/err.txt")"
 
+# A script calling a function more often than the player holds objects at
+# once: each call's activation and arguments are reused when nothing kept them.
+"$make_movie" --actions "1:defineFunction 'f', fend, 'a'; push 'a'; getVariable; push 1; add2; return
+fend:
+push 's', 0; setVariable; push 'i', 0; setVariable
+loop:
+push 'i'; getVariable; push 120000; less2; not; if done
+push 's', 's'; getVariable; push 'i'; getVariable; push 1, 'f'; callFunction; add2; push 1000003; modulo; setVariable
+push 'i', 'i'; getVariable; increment; setVariable
+jump loop
+done:
+push 's'; getVariable; trace" -o "$work/calls.swf"
+out=$("$play" "$work/calls.swf" --frames 1)
+[ "$out" = 38400 ] || fail "120000 calls gave: $out"
+
 "$play" --help | grep -q '^usage: kelpo-play MOVIE --frames N' || fail "--help"
 printf 'not a movie' > "$work/text.swf"
 printf '{"type": "Wait"}' > "$work/object.json"

@@ -1,0 +1,8 @@
+push 's', 0; setVariable; push 'i', 0; setVariable
+loop:
+push 'i'; getVariable; push SIZE; less2; not; if done
+push 's', 's'; getVariable; push 'i'; getVariable; add2; push 1000003; modulo; setVariable
+push 'i', 'i'; getVariable; increment; setVariable
+jump loop
+done:
+push 's'; getVariable; trace
