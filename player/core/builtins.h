@@ -36,7 +36,7 @@ void SetPrimitive(Object* box, const Value& value);
 bool PrimitiveOf(const Value& value, ValueType type, Value& primitive);
 
 // Each group's installer, in its own file.
-void InstallStringMethods(Player& player, Object* global);   // string_methods.cpp
+void InstallStringMethods(Player& player, Object* global);   // string_class.cpp
 void InstallArrayMethods(Player& player, Object* global);    // array_methods.cpp
 void InstallMathAndNumbers(Player& player, Object* global);  // math_numbers.cpp
 // The Math function the player numbers `index` (ASnative(200, index)).
@@ -52,8 +52,8 @@ void InstallGlobalClasses(Player& player, Object* global);
 void InstallClipMethods(Player& player, Object* clipPrototype);
 // AsBroadcaster (as_broadcaster.cpp), before the objects that broadcast.
 void InstallAsBroadcaster(Player& player, Object* global);
-// Gives `o` an empty `_listeners` list and AsBroadcaster's methods.
-void MakeBroadcaster(Player& player, Object* o);
+// Gives `target` an empty `_listeners` list and AsBroadcaster's methods.
+void MakeBroadcaster(Player& player, Object* target);
 // Gives a prototype AsBroadcaster's methods (its instances get their lists).
 void AddBroadcasterMethods(Player& player, Object* prototype);
 // Key and Mouse (key_mouse.cpp).

@@ -2,31 +2,10 @@
 // attributes of properties.
 #include "player/core/property_map.h"
 
+#include "player/core/action_operators.h"
 #include "player/core/name_case.h"
 
 namespace kelpo::player {
-
-namespace {
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
 
 bool HiddenFromVersion(uint16_t flags, int version) {
     return ((flags & kVersion6Up) && version < 6) || ((flags & kNotVersion6) && version == 6) ||
@@ -61,7 +40,7 @@ std::string FoldName(const std::string& name) {
             out += name[i++];
             continue;
         }
-        AppendUtf8(out, FoldLetterCase(c));
+        out += CharacterFromCode(FoldLetterCase(c));
         i += count;
     }
     return out;

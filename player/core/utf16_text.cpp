@@ -2,6 +2,8 @@
 // utf16_text.h.
 #include "player/core/utf16_text.h"
 
+#include "player/core/action_operators.h"
+
 namespace kelpo::player {
 
 namespace {
@@ -37,23 +39,8 @@ uint32_t DecodeAt(const std::string& text, size_t i, size_t& length) {
     return code;
 }
 
-void AppendCode(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
+// UTF-8 of one code (a lone surrogate too, which keeps its three bytes).
+void AppendCode(std::string& out, uint32_t code) { out += CharacterFromCode(code); }
 
 bool IsHigh(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
